@@ -4,6 +4,8 @@
 #include "platform/UiServices.h"
 
 #include <csignal>
+
+#include "platform/StopSignals.h"
 #include <cstdlib>
 #include <map>
 #include <unistd.h>
@@ -71,6 +73,7 @@ void FatalError::Show(const wxString& caption, const wxString& text, const wxStr
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+    StopSignals::Unblock();
     wxLogMessage(wxS("FatalError: the message waits for the user; a signal ends the host too"));
     wxLog::FlushActive();
     {

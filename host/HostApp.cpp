@@ -24,6 +24,7 @@
 #include "navigation/SplashWindow.h"
 #include "navigation/X11DisplayManager.h"
 #include "platform/InstanceLock.h"
+#include "platform/StopSignals.h"
 #include "platform/UiServices.h"
 #include "platform/Utf8Locale.h"
 #include "platform/WxUiServices.h"
@@ -42,6 +43,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 namespace {
 // Entries logged while no file target is installed go to the standard error
@@ -164,17 +166,27 @@ bool HostApp::OnInit() {
             for (const wxString& candidate : m_toOpen)
                 items.push_back(std::string(candidate.utf8_str()));
             const bool answered = m_instance->AskFirstToComeForward(items);
-            if (!m_toOpen.empty())
-                wxLogMessage(wxS("HostApp::OnInit %zu things to open handed to the running host"),
-                             m_toOpen.size());
-            wxLogMessage(answered ? wxS("HostApp::OnInit this application runs already: its "
-                                        "window comes forward, this start ends")
-                                  : wxS("HostApp::OnInit this application runs already (it did "
-                                        "not answer): this start ends"));
-            if (wxLog* log = wxLog::GetActiveTarget())
-                log->Flush();
-            std::fflush(nullptr);
-            _exit(0); // nothing of this start is worth tearing down
+            // A host that is ending no longer answers: this start waits for
+            // its end (its stop's deadline at most) and then runs as the first.
+            const long long stopDeadlineMs =
+                11LL * std::max(100u, appConfig.GetStatusCheckIntervalMS()) + 3000;
+            if (!answered && m_instance->WaitToAcquire(static_cast<int>(stopDeadlineMs))) {
+                wxLogMessage(wxS("HostApp::OnInit the running host was ending: this start "
+                                 "waited for its end"));
+            } else {
+                if (!m_toOpen.empty())
+                    wxLogMessage(
+                        wxS("HostApp::OnInit %zu things to open handed to the running host"),
+                        m_toOpen.size());
+                wxLogMessage(answered ? wxS("HostApp::OnInit this application runs already: its "
+                                            "window comes forward, this start ends")
+                                      : wxS("HostApp::OnInit this application runs already (it "
+                                            "did not answer): this start ends"));
+                if (wxLog* log = wxLog::GetActiveTarget())
+                    log->Flush();
+                std::fflush(nullptr);
+                _exit(0); // nothing of this start is worth tearing down
+            }
         }
         if (m_instance->Listen() >= 0)
             CallAfter([this] { WatchSecondStarts(); });
@@ -241,12 +253,14 @@ bool HostApp::OnInit() {
     wxPostEvent(frame, start);
     SetTopWindow(frame);
 
-    // Ended from outside (a logout, a service manager): stop like a close request.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        SetSignalHandler(signal, [](int) {
-            if (wxWindow* top = wxTheApp->GetTopWindow())
-                top->Close(true);
-        });
+    // A second start during the stop waits for this host to end, then starts.
+    frame->SetOnStopBegins([this] {
+        m_secondStarts.reset();
+        if (m_instance)
+            m_instance->StopListening();
+    });
+    // Ended from outside (a logout, a service manager, Ctrl+C): a quit.
+    CallAfter([this] { WatchStopSignals(); });
     return true;
 }
 
@@ -283,6 +297,36 @@ void HostApp::WatchSecondStarts() {
                                               wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
 }
 
+namespace {
+struct StopSignalHandler : wxEventLoopSourceHandler {
+    std::function<void()> onSignal;
+    void OnReadWaiting() override { onSignal(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+};
+} // namespace
+
+void HostApp::WatchStopSignals() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || StopSignals::Descriptor() < 0)
+        return;
+    auto* handler = new StopSignalHandler; // lives as long as the program
+    wxWeakRef<MainFrame> frame(m_mainFrame);
+    handler->onSignal = [frame] {
+        for (StopSignals::Received got = StopSignals::Read(); got.signal != 0;
+             got = StopSignals::Read()) {
+            const bool stopping = frame && frame->IsStopping();
+            wxLogMessage(wxS("HostApp: %s: %s"), wxString::FromUTF8(StopSignals::Describe(got)),
+                         stopping ? wxS("the stop goes on to its next stage")
+                                  : wxS("the host quits"));
+            if (frame)
+                frame->OnStopSignal();
+        }
+    };
+    m_stopSignals.reset(loop->AddSourceForFD(StopSignals::Descriptor(), handler,
+                                             wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
+}
+
 void HostApp::BringForward() {
     wxLogMessage(wxS("HostApp: a second start of this application: the window comes forward"));
     wxTopLevelWindow* window = nullptr;
@@ -311,6 +355,7 @@ int HostApp::OnExit() {
                      left);
     Watchdog::Done();
     m_secondStarts.reset();
+    m_stopSignals.reset();
     m_instance.reset();
     wxLogMessage(wxS("Program exit ... (HostApp::OnExit)"));
     wxLog::SetLogLevel(wxLOG_Message);

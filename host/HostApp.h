@@ -31,10 +31,12 @@ protected:
 
 private:
     void WatchSecondStarts();
+    void WatchStopSignals();
     void BringForward();
 
     std::unique_ptr<InstanceLock> m_instance;
     std::unique_ptr<wxEventLoopSource> m_secondStarts;
+    std::unique_ptr<wxEventLoopSource> m_stopSignals;
     MainFrame* m_mainFrame = nullptr;
     RotatingLogFile* m_logFile = nullptr;
     wxLog* m_logTarget = nullptr;

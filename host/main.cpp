@@ -1,5 +1,6 @@
 #include "host/ConfigCheck.h"
 #include "host/HostApp.h"
+#include "platform/StopSignals.h"
 #include "platform/Utf8Locale.h"
 #include "server/Watchdog.h"
 
@@ -22,5 +23,7 @@ int main(int argc, char** argv) {
             program.MakeAbsolute();
             return ConfigCheck::Run(program.GetPath(), std::cout);
         }
+    // Before the toolkit starts a thread or the engine a process.
+    StopSignals::TakeOver();
     return wxEntry(argc, argv);
 }

@@ -148,29 +148,45 @@ void MainFrame::OnClose(wxCloseEvent& event) {
     StartStop();
 }
 
-void MainFrame::StartStop() {
+void MainFrame::OnStopSignal() {
+    if (!m_stopping) {
+        // Whoever else got it, a signal is a quit: the pages are not asked.
+        StartStop(true);
+        return;
+    }
+    m_server.OnStopSignal();
+    m_StopTimer.StartOnce(1);
+}
+
+void MainFrame::StartStop(bool bySignal) {
     if (m_stopping)
         return;
     m_stopping = true;
     m_StartTimer.Stop(); // a start tick now would start the server again
     // Page dialogs would wait for a person: they end as cancelled.
-    wxHtmlCtrl::EndPageDialogs();
-    m_StopTimer.StartOnce(1);
+    const int dialogs = wxHtmlCtrl::EndPageDialogs();
+    if (m_onStopBegins)
+        m_onStopBegins();
+    m_server.BeginStop(bySignal);
+    // A page whose dialog was open gets a moment to show whether it loops
+    // dialogs (its renderer is ended then) before it is asked to carry the
+    // shutdown command.
+    m_StopTimer.StartOnce(dialogs > 0 ? kDialogPageMs : 1);
 }
 
 void MainFrame::OnStopTimer(wxTimerEvent&) {
     m_server.DoStopAsync(m_StopTimer);
-    if (m_server.IsRunning())
+    if (!m_server.IsStopDone())
         return;
     m_StartTimer.Stop();
-    // Closed while the server still starts: it does not answer yet, so the
-    // stop sequence had nothing to ask; it ends now, and the splash with it.
-    if (m_server.IsStarting() && m_server.GetProcess()) {
-        wxLogMessage(wxS("MainFrame: closed during the start, the server is ended"));
-        m_server.ServerController::Stop();
-    }
     m_navigation.CloseWindows();
     Destroy();
+}
+
+void MainFrame::OnShutdownCarrierGone() {
+    m_server.ShutdownCarrierGone();
+    if (m_stopping && m_StopTimer.IsRunning())
+        m_StopTimer.StartOnce(1);
 }
 
 void MainFrame::OnServerEndedDuringStop() {
@@ -193,6 +209,8 @@ void MainFrame::OnServerEndedUnasked() {
         m_stopping = true;
         m_StartTimer.Stop();
         wxHtmlCtrl::EndPageDialogs();
+        if (m_onStopBegins)
+            m_onStopBegins();
         const bool farewell = !m_config.GetSplashScreenEnd().empty();
         if (farewell)
             m_navigation.ShowEndPage();

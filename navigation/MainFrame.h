@@ -2,6 +2,7 @@
 
 #include "browserlib/api/IHtmlControlNavigationListener.h"
 
+#include <functional>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -36,20 +37,30 @@ public:
     wxTimer& StartTimer() { return m_StartTimer; }
     wxTimer& StopTimer() { return m_StopTimer; }
 
+    // A stop signal reached the host: the quit, or during it its next stage.
+    void OnStopSignal();
+    // Called once when the stop begins.
+    void SetOnStopBegins(std::function<void()> hook) { m_onStopBegins = std::move(hook); }
+    bool IsStopping() const { return m_stopping; }
+
 private:
     void OnCommand(wxCommandEvent& event);
     void OnStart();
-    void StartStop();
+    void StartStop(bool bySignal = false);
 
 public:
     // The server ended by itself while the application was shown.
     void OnServerEndedUnasked();
+    // The page that carried the shutdown command lost its renderer.
+    void OnShutdownCarrierGone();
     // The server obeyed the stop: the next stop tick need not wait its second.
     void OnServerEndedDuringStop();
 
 private:
     // How long the end page shows after the application's own quit.
     static constexpr int kFarewellMs = 1000;
+    // How long a page whose dialog the stop ended is watched first.
+    static constexpr int kDialogPageMs = 200;
 
     void OnStartTimer(wxTimerEvent& event);
     void OnStopTimer(wxTimerEvent& event);
@@ -64,4 +75,5 @@ private:
     bool m_prewarmed = false;
     NavigationController& m_navigation;
     int m_testFileDigit = 0;
+    std::function<void()> m_onStopBegins;
 };

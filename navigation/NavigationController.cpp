@@ -318,6 +318,22 @@ bool NavigationController::OnExit() {
     return true;
 }
 
+bool NavigationController::OnCloseAsked() {
+    if (!m_mainFrame || m_mainFrame->IsBeingDeleted())
+        return false;
+    m_mainFrame->Close(true); // its pages agreed already
+    return true;
+}
+
+void NavigationController::OnRendererEnded() {
+    if (m_stopAsked && m_mainFrame)
+        m_mainFrame->OnShutdownCarrierGone();
+}
+
+bool NavigationController::CanCarryShutdownCommand() {
+    return m_MozillaHtmlCtrl && m_MozillaHtmlCtrl->HasLiveRenderer();
+}
+
 void NavigationController::SetFullScreenMode(bool on) {
     if (!m_MozillaHtmlCtrl || !m_display)
         return;

@@ -55,6 +55,9 @@ public:
     bool OnInit() override { return true; }
     bool OnExit() override;
     void OnClosing() override { RememberWindow(); }
+    bool OnCloseAsked() override;
+    bool CanCarryShutdownCommand() override;
+    void OnRendererEnded() override;
 
     void SetHostConfig(HostConfig* config) { m_hostConfig = config; }
     void SetMainFrame(MainFrame* frame) { m_mainFrame = frame; }

@@ -4,6 +4,7 @@
 #include "navigation/MainFrame.h"
 #include "navigation/NavigationPolicy.h"
 #include "navigation/UrlClassifier.h"
+#include "navigation/WebUrl.h"
 #include "platform/UiServices.h"
 
 #include <wx/log.h>
@@ -13,8 +14,15 @@ bool VELTANavigationController::Start() {
 }
 
 bool VELTANavigationController::Stop() {
-    if (m_hostConfig && m_MozillaHtmlCtrl)
-        return m_MozillaHtmlCtrl->LoadURL(m_hostConfig->GetAppCommandShutdown());
+    if (m_hostConfig && m_MozillaHtmlCtrl) {
+        wxString command = m_hostConfig->GetAppCommandShutdown();
+        if (WebUrl(command).IsWeb())
+            m_hostConfig->ResolveUrl(command); // it may name the server's port
+        wxLogMessage(wxS("VELTANavigationController::Stop: the page carries the shutdown "
+                         "command %s"),
+                     command);
+        return m_MozillaHtmlCtrl->LoadURL(command);
+    }
     return NavigationController::Stop();
 }
 

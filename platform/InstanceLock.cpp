@@ -83,10 +83,7 @@ std::string InstanceLock::Directory() {
 InstanceLock::InstanceLock(std::string key) : m_key(std::move(key)) {}
 
 InstanceLock::~InstanceLock() {
-    if (m_listen >= 0) {
-        close(m_listen);
-        unlink(SocketPath().c_str());
-    }
+    StopListening();
     if (m_lock >= 0)
         close(m_lock); // frees the lock
 }
@@ -97,6 +94,23 @@ std::string InstanceLock::LockPath() const {
 
 std::string InstanceLock::SocketPath() const {
     return Directory() + "/" + m_key + ".sock";
+}
+
+void InstanceLock::StopListening() {
+    if (m_listen < 0)
+        return;
+    close(m_listen);
+    m_listen = -1;
+    unlink(SocketPath().c_str());
+}
+
+bool InstanceLock::WaitToAcquire(int timeoutMs) {
+    for (int waited = 0; !Acquire(); waited += 100) {
+        if (waited >= timeoutMs)
+            return false;
+        usleep(100 * 1000);
+    }
+    return true;
 }
 
 bool InstanceLock::Acquire() {

@@ -21,8 +21,12 @@ public:
 
     // true: this is the first host of the installation (and stays so while it lives).
     bool Acquire();
+    // Acquire, tried again until `timeoutMs` is over (a host that is ending).
+    bool WaitToAcquire(int timeoutMs);
     // The socket the first host listens on; -1 when it cannot.
     int Listen();
+    // No more second starts are heard (the host is ending); the lock stays held.
+    void StopListening();
     // Reads one request on the listening socket; true when it asks to come
     // forward. `items`: what the second start was asked to open, as it sent them.
     bool AcceptRequest(std::vector<std::string>* items = nullptr);

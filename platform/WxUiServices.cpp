@@ -2,6 +2,7 @@
 
 #include "platform/BrowserCommand.h"
 #include "platform/ProgramPath.h"
+#include "platform/StopSignals.h"
 
 #include <vector>
 #include <wx/artprov.h>
@@ -50,6 +51,7 @@ bool RunWithArgument(const wxString& program, const wxString& argument) {
         return false;
     const wxScopedCharBuffer path = found.utf8_str(), word = argument.utf8_str();
     const char* argv[] = {path.data(), word.data(), nullptr};
+    StopSignals::Launch launch;
     return wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC) > 0;
 }
 
@@ -153,6 +155,7 @@ bool WxUiServices::OpenInDefaultBrowser(const wxString& url) {
         for (const wxScopedCharBuffer& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
+        StopSignals::Launch launch;
         if (wxExecute(argv.data(), wxEXEC_ASYNC) > 0)
             return true;
     }

@@ -9,7 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-HttpGet::Response HttpGet::Fetch(const wxString& url, int timeoutMs, size_t maxBytes) {
+HttpGet::Response HttpGet::Fetch(const wxString& url, int timeoutMs, size_t maxBytes,
+                                 const std::string& cookie) {
     Response response;
     HttpStatusProbe::Target target;
     if (!HttpStatusProbe::ParseUrl(url, target)) {
@@ -27,9 +28,9 @@ HttpGet::Response HttpGet::Fetch(const wxString& url, int timeoutMs, size_t maxB
         response.error = "no connection";
         return response;
     }
-    const std::string request = "GET " + target.path +
-                                " HTTP/1.0\r\nHost: " + HttpStatusProbe::HostHeader(target) +
-                                "\r\nConnection: close\r\n\r\n";
+    const std::string request =
+        "GET " + target.path + " HTTP/1.0\r\nHost: " + HttpStatusProbe::HostHeader(target) +
+        (cookie.empty() ? "" : "\r\nCookie: " + cookie) + "\r\nConnection: close\r\n\r\n";
     std::string received;
     bool complete = false;
     if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==

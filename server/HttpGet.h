@@ -15,5 +15,7 @@ public:
     };
     // Everything, connect to last byte, within `timeoutMs`; a body over
     // `maxBytes` is cut there.
-    static Response Fetch(const wxString& url, int timeoutMs, size_t maxBytes = 1 << 20);
+    // `cookie` ("NAME=value"), when given, goes with the request.
+    static Response Fetch(const wxString& url, int timeoutMs, size_t maxBytes = 1 << 20,
+                          const std::string& cookie = std::string());
 };

@@ -84,7 +84,9 @@ bool ServerController::CheckServerStatus(const wxString& url) {
     // The server answers only its host, which shows it the run's secret; the
     // port is guessable, so first: is it the server that listens there?
     const wxString token = m_config ? m_config->GetServerToken() : wxString();
-    if (!token.empty() && m_process && m_process->GetPid() > 0 &&
+    // A server that is ending may have closed its socket to a process of its
+    // own that goes last: no verdict on it then.
+    if (!token.empty() && !m_stopping && m_process && m_process->GetPid() > 0 &&
         ListenerOwner::Of(static_cast<int>(m_config->GetServerPort()), m_process->GetPid()) ==
             ListenerOwner::Verdict::Foreign) {
         if (!m_foreignListener)

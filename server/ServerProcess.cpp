@@ -3,6 +3,7 @@
 #include "host/HostLog.h"
 #include "host/HostSwitches.h"
 #include "platform/ProgramPath.h"
+#include "platform/StopSignals.h"
 #include "platform/UiServices.h"
 #include "server/LeftoverServers.h"
 #include "server/ProcessGroupReaper.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,7 @@ bool ServerProcess::Start(const wxString& commandLine) {
         wxGetEnvMap(&env.env);
         env.env[LeftoverServers::TreeVariable()] =
             wxString::Format(wxS("%ld"), static_cast<long>(getpid()));
+        StopSignals::Launch launch; // the server hears SIGTERM as it would anywhere
         m_pid = wxExecute(commandLine, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, this, &env);
     } else
         m_pid = 0;
@@ -121,6 +124,7 @@ bool ServerProcess::Stop() {
         wxLogMessage(wxS("ServerProcess::Stop. Kill %ld"), m_pid);
         // The marker stands for no process at all; pid 1 is never signalled.
         if (LaunchedForReal()) {
+            m_sentSignal = SIGTERM;
             wxKillError error = wxKILL_OK;
             if (wxKill(m_pid, wxSIGTERM, &error, wxKILL_CHILDREN) < 0)
                 wxLogError(wxS("wxKill returned %d"), static_cast<int>(error));
@@ -130,12 +134,34 @@ bool ServerProcess::Stop() {
     return true;
 }
 
-void ServerProcess::AskToEnd() {
-    if (!LaunchedForReal())
-        return;
+bool ServerProcess::AskToEnd() {
+    if (!LaunchedForReal() || m_sentSignal != 0)
+        return false;
+    m_sentSignal = SIGTERM;
     wxLogMessage(wxS("ServerProcess::AskToEnd. SIGTERM to process group %ld"), m_pid);
     if (kill(-static_cast<pid_t>(m_pid), SIGTERM) != 0)
         wxLogError(wxS("ServerProcess::AskToEnd. kill failed: %s"), wxSysErrorMsg());
+    return true;
+}
+
+void ServerProcess::Kill() {
+    if (!LaunchedForReal())
+        return;
+    m_sentSignal = SIGKILL;
+    wxLogMessage(wxS("ServerProcess::Kill. SIGKILL to process group %ld"), m_pid);
+    if (kill(-static_cast<pid_t>(m_pid), SIGKILL) != 0 && errno != ESRCH)
+        wxLogError(wxS("ServerProcess::Kill. kill failed: %s"), wxSysErrorMsg());
+}
+
+wxString ServerProcess::DescribeEnd(int status, int hostSignal) {
+    if (status >= 0)
+        return wxString::Format(wxS("exit code %d"), status);
+    const int signal = -status;
+    const char* name = sigabbrev_np(signal);
+    const wxString which = wxString::Format(wxS("signal %d (SIG%s)"), signal,
+                                            name ? wxString::FromUTF8(name) : wxString(wxS("?")));
+    return which +
+           (signal == hostSignal ? wxS(", sent by the host") : wxS(", not sent by the host"));
 }
 
 void ServerProcess::OnDrainTimer(wxTimerEvent&) {
@@ -232,6 +258,7 @@ void ServerProcess::OnTerminate(int pid, int status) {
         m_pid = 0;
     wxLogMessage(wxS("ServerProcess::OnTerminate Process %d terminated with exit code %d."), pid,
                  status);
+    wxLogMessage(wxS("ServerProcess: the server ended: %s"), DescribeEnd(status, m_sentSignal));
     if (m_released) {
         // Nobody owns this object any more; the toolkit is done with it after this call.
         if (wxAppConsole::GetInstance())

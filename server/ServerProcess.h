@@ -19,9 +19,14 @@ public:
     bool Start(const wxString& commandLine);
     // Sends the terminate signal to the server's process group; always true.
     bool Stop();
-    // Only asks the server's process group to end (SIGTERM); it stays ours.
-    void AskToEnd();
+    // Asks the server's process group to end (SIGTERM), once: false when the
+    // host had asked before. The process stays ours.
+    bool AskToEnd();
+    // Kills what is left of the server's process group (SIGKILL).
+    void Kill();
     bool IsAlive() const { return m_pid >= 1; }
+    // A process stands behind it (not a failed launch that only counts as one).
+    bool IsReal() const { return LaunchedForReal(); }
     long GetPid() const { return m_pid; }
 
     void OnTerminate(int pid, int status) override;
@@ -29,6 +34,10 @@ public:
     // Gives up ownership: deleted now when no child stands behind it, else kept
     // (detached from its controller) until the toolkit reports the child's end.
     static void Release(ServerProcess* process);
+
+    // How a server ended, for the log: its exit code, or its signal and
+    // whether the host sent it (`hostSignal`: the last one the host sent, or 0).
+    static wxString DescribeEnd(int status, int hostSignal);
 
     // Whether the program that `commandLine` names can be executed at all.
     static bool CanExecute(const wxString& commandLine);
@@ -54,6 +63,7 @@ private:
     ServerController* m_controller;
     bool m_launchMarker = false; // m_pid 1: a failed launch that counts as launched
     bool m_released = false;
+    int m_sentSignal = 0; // the last signal the host sent the group
     wxTimer m_drainTimer;
     std::string m_pending[2];
     PipeWatcher m_watchers[2];

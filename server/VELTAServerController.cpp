@@ -12,11 +12,14 @@
 #include "platform/UiServices.h"
 #include "server/ExitCodeMessages.h"
 #include "server/FailureReason.h"
+#include "server/HttpGet.h"
 #include "server/IServerControllerListener.h"
 #include "server/ServerToken.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <wx/cmdline.h>
 #include <wx/log.h>
 #include <wx/timer.h>
@@ -281,44 +284,169 @@ void VELTAServerController::DoStartAsync(wxTimer& timer) {
 }
 
 bool VELTAServerController::Stop() {
-    if (!IsRunning())
-        return false;
-    if (!m_stopping) {
-        m_stopping = true;
-        if (m_listener)
+    // The stop as one step at a time; the sequence keeps its deadlines.
+    if (!m_sequence.HasBegun())
+        return IsRunning();
+    return !m_stopDone;
+}
+
+void VELTAServerController::BeginStop(bool bySignal) {
+    m_stopBySignal = m_stopBySignal || bySignal;
+}
+
+void VELTAServerController::OnStopSignal() {
+    m_sequence.OnSignal(UiServices::Get().NowMillis());
+}
+
+bool VELTAServerController::ServerGone() const {
+    if (!m_process || !m_process->IsAlive())
+        return true;
+    // A launch that only counts as launched has no process to wait for: its
+    // server is gone once it no longer answers.
+    return !m_process->IsReal() && m_sequence.ServerEnding();
+}
+
+void VELTAServerController::ShutdownCommandFailed(const wxString& why) {
+    wxLogWarning(wxS("VELTAServerController: the shutdown command cannot be carried out (%s): "
+                     "the server is asked to end with SIGTERM"),
+                 why);
+    m_sequence.OnCommandFailed();
+}
+
+void VELTAServerController::SendShutdownItself(const wxString& url) {
+    const long long left = m_sequence.KillAtMs() - UiServices::Get().NowMillis();
+    const std::string cookie =
+        m_config->GetServerToken().empty()
+            ? std::string()
+            : "VELTA_SERVER_TOKEN=" + std::string(m_config->GetServerToken().utf8_str());
+    wxLogMessage(wxS("VELTAServerController: the host sends the shutdown command %s itself"), url);
+    // On a thread of its own: a stalled server must not stall the event loop.
+    // Its answer is only for the log; the process's end is what counts.
+    const std::string target(url.utf8_str());
+    auto answer = m_shutdownAnswer;
+    std::thread([target, cookie, left, answer] {
+        const HttpGet::Response response =
+            HttpGet::Fetch(wxString::FromUTF8(target.c_str()),
+                           static_cast<int>(std::max(500LL, left)), 4096, cookie);
+        std::lock_guard<std::mutex> lock(answer->mutex);
+        answer->text =
+            response.status ? "status " + std::to_string(response.status) : response.error;
+    }).detach();
+}
+
+void VELTAServerController::ShutdownWithoutPage(const wxString& why) {
+    wxString command = m_config->GetAppCommandShutdown();
+    const wxString scheme = command.BeforeFirst(wxS(':')).Trim(false).Lower();
+    if (scheme == wxS("http") || scheme == wxS("https")) {
+        m_config->ResolveUrl(command);
+        wxLogMessage(wxS("VELTAServerController: the shutdown command: %s"), why);
+        SendShutdownItself(command);
+    } else {
+        ShutdownCommandFailed(why);
+    }
+}
+
+void VELTAServerController::ShutdownCarrierGone() {
+    if (!m_commandInPage || m_sequence.GetStage() != StopSequence::Stage::Asking)
+        return;
+    m_commandInPage = false;
+    ShutdownWithoutPage(wxS("the renderer of the page that carried it ended"));
+}
+
+void VELTAServerController::CarryOut(const StopSequence::Step& step) {
+    switch (step.action) {
+    case StopSequence::Action::SendShutdown: {
+        if (m_listener && m_listener->CanCarryShutdownCommand()) {
+            m_commandInPage = true;
             m_listener->OnServerStopping();
-        // Without a shutdown URL nothing would ask the server to go: waiting
-        // out the count-down would only keep the user waiting.
-        if (m_config && m_config->GetAppCommandShutdown().empty() && m_process) {
-            wxLogMessage(wxS("VELTAServerController::Stop. no shutdown URL: the server is "
-                             "asked to end (SIGTERM)"));
-            m_process->AskToEnd();
+            break;
         }
-        return true;
+        ShutdownWithoutPage(wxS("no page with a live renderer carries it"));
+        break;
     }
-    if (m_stopCountdown > 0) {
-        --m_stopCountdown;
-        return true;
+    case StopSequence::Action::CheckStatus: {
+        wxString url = m_config ? m_config->GetServerUrl() : wxString();
+        if (m_config)
+            m_config->ResolveUrl(url);
+        m_probeBudgetMs = static_cast<int>(step.checkBudgetMs);
+        const bool up = CheckServerStatus(url);
+        m_probeBudgetMs = 3000;
+        m_sequence.OnCheck(UiServices::Get().NowMillis(), up);
+        break;
     }
-    wxLogError(wxS("VELTAServerController::Stop. timeout over -> full stop."));
-    m_errorMessage = UserMessages::Pick(Language(),
-                                        L"Das Zeitlimit zum Beenden der Anwendung wurde "
-                                        L"überschritten.",
-                                        L"The time limit for closing the program has been "
-                                        L"exceeded.");
-    ServerController::Stop();
-    if (m_listener)
-        m_listener->OnServerStopped(false);
-    return false;
+    case StopSequence::Action::Terminate:
+        if (m_process && m_process->IsReal()) {
+            if (!m_process->AskToEnd())
+                wxLogMessage(wxS("VELTAServerController::Stop. the server was asked to end "
+                                 "before: no second SIGTERM"));
+        }
+        break;
+    case StopSequence::Action::Kill:
+        wxLogError(wxS("VELTAServerController::Stop. timeout over -> full stop."));
+        m_errorMessage = UserMessages::Pick(Language(),
+                                            L"Das Zeitlimit zum Beenden der Anwendung wurde "
+                                            L"überschritten.",
+                                            L"The time limit for closing the program has been "
+                                            L"exceeded.");
+        if (m_process)
+            m_process->Kill();
+        if (m_listener)
+            m_listener->OnServerStopped(false);
+        break;
+    default:
+        break;
+    }
 }
 
 void VELTAServerController::DoStopAsync(wxTimer& timer) {
-    if (!IsRunning())
-        return;
-    timer.StartOnce(static_cast<int>(kPollPeriodMs));
-    if (!Stop()) {
-        timer.Stop();
-        wxLogMessage(wxS("VELTAServerController::DoStopAsync. serverController. Stop reported "
-                         "false, not running anymore."));
+    UiServices& clock = UiServices::Get();
+    if (!m_sequence.HasBegun()) {
+        const unsigned interval = m_config ? m_config->GetStatusCheckIntervalMS() : kPollPeriodMs;
+        StopSequence::Settings settings;
+        settings.checkIntervalMs = interval;
+        settings.countdownMs = static_cast<long long>(m_stopCountdown) * interval;
+        // A page carries the command only once the application shows; a
+        // server still starting has none to hear it.
+        settings.shutdownCommand =
+            m_config && !m_config->GetAppCommandShutdown().empty() && !m_starting;
+        settings.lookFirst = m_stopBySignal;
+        m_sequence.Begin(clock.NowMillis(), settings);
+        m_stopping = true;
+        wxLogMessage(wxS("VELTAServerController: the stop begins%s: the command %s, SIGTERM "
+                         "at %lld ms, SIGKILL at %lld ms, the end by %lld ms"),
+                     m_stopBySignal ? wxS(" (a signal)") : wxS(""),
+                     settings.shutdownCommand ? wxS("first") : wxS("none"),
+                     m_sequence.TerminateAtMs() - clock.NowMillis(),
+                     m_sequence.KillAtMs() - clock.NowMillis(),
+                     m_sequence.DeadlineMs() - clock.NowMillis());
+        if (!settings.shutdownCommand && m_config && m_config->GetAppCommandShutdown().empty() &&
+            !m_starting)
+            wxLogMessage(wxS("VELTAServerController::Stop. no shutdown URL: the server is "
+                             "asked to end (SIGTERM)"));
     }
+    // Each action is followed at once by the next decision; only a wait
+    // leaves the loop, and the number of actions before one is small.
+    for (int actions = 0; actions < 8; ++actions) {
+        const StopSequence::Step step = m_sequence.Next(clock.NowMillis(), ServerGone());
+        if (step.action == StopSequence::Action::Wait) {
+            timer.StartOnce(static_cast<int>(std::min<long long>(step.waitMs, 60000)));
+            return;
+        }
+        if (step.action == StopSequence::Action::Finish) {
+            timer.Stop();
+            if (!m_stopDone) {
+                std::lock_guard<std::mutex> lock(m_shutdownAnswer->mutex);
+                if (!m_shutdownAnswer->text.empty())
+                    wxLogMessage(wxS("VELTAServerController: the host's shutdown command was "
+                                     "answered: %s"),
+                                 wxString::FromUTF8(m_shutdownAnswer->text.c_str()));
+                wxLogMessage(wxS("VELTAServerController::DoStopAsync. serverController. Stop "
+                                 "reported false, not running anymore."));
+            }
+            m_stopDone = true;
+            return;
+        }
+        CarryOut(step);
+    }
+    timer.StartOnce(1);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "server/ServerController.h"
+#include "server/StopSequence.h"
 
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 class wxTimer;
@@ -18,6 +22,22 @@ public:
     virtual void DoStopAsync(wxTimer& timer);
     virtual bool Start();
     using ServerController::Start;
+
+    // The stop is about to begin; `bySignal`: a signal asked for it.
+    void BeginStop(bool bySignal);
+    // A stop signal reached the host during the stop: its next stage now.
+    void OnStopSignal();
+    // The stop has run to its end: nothing of the server is left to wait for.
+    bool IsStopDone() const { return m_stopDone; }
+    const StopSequence& GetStopSequence() const { return m_sequence; }
+    // The shutdown command cannot be carried by a page: `why` for the log.
+    void ShutdownCommandFailed(const wxString& why);
+    // The page that carries the shutdown command lost its renderer: the host
+    // sends an http(s) command itself; another one cannot be carried out.
+    void ShutdownCarrierGone();
+    // Sends an http(s) shutdown command itself, with the run's secret; the
+    // request stays open until the server answers or the count-down ends.
+    void SendShutdownItself(const wxString& url);
 
     // Seconds a start is believed to have taken after `retryCount` re-arms.
     static unsigned EstimatedStartSeconds(int retryCount, unsigned intervalMs = 1000);
@@ -53,6 +73,20 @@ public:
                                                             std::vector<wxString>* refused);
 
 private:
+    bool ServerGone() const;
+    void CarryOut(const StopSequence::Step& step);
+    void ShutdownWithoutPage(const wxString& why);
+
     long long m_startBeganMs = -1;
+    StopSequence m_sequence;
+    bool m_stopBySignal = false;
+    bool m_stopDone = false;
+    bool m_commandInPage = false; // a page carries the shutdown command
+    // What the host's own shutdown request heard, from its thread.
+    struct Answer {
+        std::mutex mutex;
+        std::string text;
+    };
+    std::shared_ptr<Answer> m_shutdownAnswer = std::make_shared<Answer>();
     void SetEnv(const wxString& name, const wxString& value, bool allowEmpty);
 };

@@ -12,6 +12,12 @@ public:
     // The hosted frame is about to close while it still has its place, size
     // and zoom (its page has agreed, or nobody asked it).
     virtual void OnClosing() {}
+    // The user closed the hosted frame and its pages agreed; it is hidden.
+    // true: the host quits and destroys the frame once it is done with it;
+    // false: the frame goes now.
+    virtual bool OnCloseAsked() { return false; }
+    // The hosted frame's renderer ended while the host closes.
+    virtual void OnRendererEnded() {}
 
 protected:
     ~IMozillaHost() = default;

@@ -1,4 +1,5 @@
 #include "browserlib/api/wxHtmlCtrl.h"
+#include "browserlib/runtime/WebBrowser.h"
 
 #include "browserlib/MozillaFacade.h"
 #include "browserlib/api/BrowserFrameOptions.h"
@@ -22,8 +23,9 @@ void wxHtmlCtrl::SetProfileRoot(const wxString& directory) {
     winEmbedFileLocProvider::SetProfileRoot(std::string(directory.fn_str()));
 }
 
-void wxHtmlCtrl::EndPageDialogs() {
-    CPromptService::EndAllDialogs();
+int wxHtmlCtrl::EndPageDialogs() {
+    WebBrowser::SetEmbedderClosing(true);
+    return CPromptService::EndAllDialogs();
 }
 
 void wxHtmlCtrl::RouteScheme(const wxString& scheme) {
@@ -56,6 +58,7 @@ void wxHtmlCtrl::SetPermissions(const PermissionSettings& settings) {
 
 bool wxHtmlCtrl::OnInit() {
     CPromptService::AllowDialogs();
+    WebBrowser::SetEmbedderClosing(false);
     return MozillaFacade::GetFacade() != nullptr;
 }
 

@@ -40,6 +40,8 @@ public:
     virtual void AskPageToClose(std::function<void(bool mayClose)> done) { done(true); }
     // The user closed it: it is on its way out (its shutdown command sent).
     virtual bool IsClosing() const { return false; }
+    // Whether a renderer runs its page (not after a crash, until the next load).
+    virtual bool HasLiveRenderer() const { return true; }
     // The page's zoom, in percent (the zoom keys change it too).
     virtual int GetZoomPercent() const { return 100; }
     virtual void SetZoomPercent(int) {}
@@ -57,8 +59,10 @@ public:
     // Links of `scheme` (one the engine cannot show) reach the listener a second
     // time once it is known which frame they are for.
     static void RouteScheme(const wxString& scheme);
-    // The host is closing: page dialogs end as cancelled, later ones are not shown.
-    static void EndPageDialogs();
+    // The host is closing: page dialogs end as cancelled, later ones are not
+    // shown, and a renderer that ends is not started again.
+    // How many dialogs were open.
+    static int EndPageDialogs();
     // Starts the engine ahead of the first browser, so its page comes sooner.
     static void Prewarm();
     // A cookie that every request of the browsers to `host` carries, for this

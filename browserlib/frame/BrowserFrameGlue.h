@@ -41,6 +41,10 @@ public:
     virtual bool OnBrowserKey(const wxString& name, PRUint32 modifiers) = 0;
     // The page's renderer crashed again and again: true reloads once more.
     virtual bool AskReloadAfterCrashes() = 0;
+    // The window manager closes the window while a page dialog waits.
+    virtual void CloseDuringDialog() {}
+    // The renderer ended while the host closes.
+    virtual void RendererEndedAtClose() {}
 
 protected:
     ~BrowserFrameGlue() = default;

@@ -193,6 +193,16 @@ wxWindow* BrowserFrameGlueObj::GetBrowserFrameNativeWnd() {
     return m_frame;
 }
 
+void BrowserFrameGlueObj::RendererEndedAtClose() {
+    if (m_frame)
+        m_frame->RendererEndedAtClose();
+}
+
+void BrowserFrameGlueObj::CloseDuringDialog() {
+    if (m_frame)
+        m_frame->CloseDuringDialog();
+}
+
 bool BrowserFrameGlueObj::AskReloadAfterCrashes() {
     HostConfig* config = m_frame->GetHostConfig();
     const bool german = config && config->GetUILanguage().Lower() == wxS("de");

@@ -38,6 +38,8 @@ public:
     PRBool OnStartURIOpen(NavigationRequest& request) override;
     bool OnBrowserKey(const wxString& name, PRUint32 modifiers) override;
     bool AskReloadAfterCrashes() override;
+    void CloseDuringDialog() override;
+    void RendererEndedAtClose() override;
 
     // The last progress reported (for the view's commands and tests).
     PRInt32 LastProgress() const { return m_progress; }

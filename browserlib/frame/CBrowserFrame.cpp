@@ -198,24 +198,42 @@ void CBrowserFrame::OnClose(wxCloseEvent& event) {
     }
     if (m_options.hosted && !m_closing && m_host)
         m_host->OnClosing();
-    if (m_hostConfig && !m_hostConfig->GetAppCommandShutdown().empty() && m_options.hosted) {
-        if (m_closing)
-            return; // already on its way
-        // The host's filter sees the shutdown command. The page must outlive the
-        // request it sends: destroyed with it, the request would never reach the
-        // server. So the frame goes out of sight now and is destroyed a moment
-        // later (or earlier, by the host, once the server has ended).
-        m_closing = true;
-        LoadURL(m_hostConfig->GetAppCommandShutdown());
-        Hide();
-        m_closeTimer.SetOwner(this);
-        Bind(
-            wxEVT_TIMER, [this](wxTimerEvent&) { Destroy(); }, m_closeTimer.GetId());
-        m_closeTimer.StartOnce(ShutdownGraceMs);
-        return;
-    }
+    if (m_closing)
+        return; // already on its way
     m_closing = true;
+    // The application's window: the host quits. It stays, out of sight, until
+    // the host's stop is over, so that the shutdown command its page carries
+    // is not cancelled with it; the host destroys it then.
+    if (m_options.hosted && m_host) {
+        Hide();
+        if (m_host->OnCloseAsked())
+            return;
+    }
     Destroy();
+}
+
+void CBrowserFrame::CloseDuringDialog() {
+    // A page that keeps its window busy with dialogs must not keep the user
+    // from closing the application: the application's window quits without
+    // asking its pages again, and the quit ends the dialogs.
+    if (!m_options.hosted || m_closing)
+        return;
+    wxLogMessage(wxS("CBrowserFrame: closed while a page dialog waits: the dialogs end, the "
+                     "application quits"));
+    wxWeakRef<CBrowserFrame> self(this);
+    CallAfter([self] {
+        if (self)
+            self->Close(true);
+    });
+}
+
+void CBrowserFrame::RendererEndedAtClose() {
+    if (m_options.hosted && m_host)
+        m_host->OnRendererEnded();
+}
+
+bool CBrowserFrame::HasLiveRenderer() const {
+    return m_view && m_view->HasLiveRenderer();
 }
 
 int CBrowserFrame::GetZoomPercent() const {

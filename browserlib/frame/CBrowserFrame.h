@@ -35,9 +35,6 @@ public:
         ID_SELECT_ALL = 32820,
     };
 
-    // How long a closed hosted frame keeps its page for the shutdown command.
-    static constexpr int ShutdownGraceMs = 2500;
-
     CBrowserFrame(const BrowserFrameOptions& options, IMozillaHost* host);
     ~CBrowserFrame() override;
 
@@ -69,6 +66,10 @@ public:
     bool IsHosted() const { return m_options.hosted; }
     bool IsFirstNavigationPending() const { return m_firstNavigationPending; }
     bool IsClosing() const override { return m_closing; }
+    bool HasLiveRenderer() const override;
+    // The window manager's close while a page dialog of this window waits.
+    void CloseDuringDialog();
+    void RendererEndedAtClose();
     int GetZoomPercent() const override;
     void SetZoomPercent(int percent) override;
     void AskPageToClose(std::function<void(bool mayClose)> done) override;
@@ -98,5 +99,4 @@ private:
     bool m_fillsFrame = false;
     CBrowserView* m_view = nullptr;
     BrowserFrameGlueObj m_glue;
-    wxTimer m_closeTimer;
 };

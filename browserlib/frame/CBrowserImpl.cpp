@@ -264,6 +264,21 @@ nsresult CBrowserImpl::OnRendererLost(const char* reason, PRBool repeated, PRBoo
     return NS_OK;
 }
 
+nsresult CBrowserImpl::OnRendererEndedAtClose(const char* reason) {
+    wxLogMessage(wxS("CBrowserImpl: the page's renderer ended while the host closes (%s): not "
+                     "started again"),
+                 wxString::FromUTF8(reason ? reason : ""));
+    if (m_glue)
+        m_glue->RendererEndedAtClose();
+    return NS_OK;
+}
+
+nsresult CBrowserImpl::OnCloseDuringDialog() {
+    if (m_glue)
+        m_glue->CloseDuringDialog();
+    return NS_OK;
+}
+
 nsresult CBrowserImpl::OnKey(const char* name, PRUint32 modifiers, PRBool* handled) {
     if (!handled)
         return NS_ERROR_NULL_POINTER;

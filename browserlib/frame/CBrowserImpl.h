@@ -79,6 +79,8 @@ public:
     nsresult OnKey(const char* name, PRUint32 modifiers, PRBool* handled) override;
     // nsIRendererListener
     nsresult OnRendererLost(const char* reason, PRBool repeated, PRBool* reload) override;
+    nsresult OnRendererEndedAtClose(const char* reason) override;
+    nsresult OnCloseDuringDialog() override;
     nsresult DoContent(const char* contentType, PRBool isContentPreferred, nsIRequest* request,
                        nsIStreamListener** handler, PRBool* abort) override;
     nsresult IsPreferred(const char* contentType, char** desiredContentType,

@@ -151,6 +151,11 @@ void CBrowserView::AskPageToClose(std::function<void(bool mayClose)> done) {
         done(true);
 }
 
+bool CBrowserView::HasLiveRenderer() const {
+    nsCOMPtr<nsIPageCloser> closer = do_QueryInterface<nsIPageCloser>(mWebBrowser);
+    return closer && closer->HasRenderer();
+}
+
 void CBrowserView::SetZoomPercent(int percent) {
     m_zoomPercent = percent;
     nsCOMPtr<nsIWebBrowserSetup> setup = do_QueryInterface<nsIWebBrowserSetup>(mWebBrowser);

@@ -35,6 +35,7 @@ public:
     bool OnBrowserKey(const wxString& name, unsigned modifiers);
     // Runs the page's unload check; `done` hears whether it may go.
     void AskPageToClose(std::function<void(bool mayClose)> done);
+    bool HasLiveRenderer() const;
 
     CBrowserImpl* GetChrome() const { return m_chrome; }
     nsIWebBrowser* GetWebBrowser() const { return mWebBrowser; }

@@ -545,7 +545,24 @@ nsresult WebBrowser::Find(const PRUnichar* text, PRBool backwards) {
     return NS_OK;
 }
 
+namespace {
+bool g_embedderClosing = false;
+}
+
+void WebBrowser::SetEmbedderClosing(bool closing) {
+    g_embedderClosing = closing;
+}
+
 void WebBrowser::OnRendererGone(const std::string& reason) {
+    mRendererGone = true;
+    if (g_embedderClosing) {
+        // Nothing of the page is needed any more; whatever ended it (a signal
+        // to the whole session, the engine's own end) was no crash of the page.
+        if (nsCOMPtr<nsIRendererListener> listener =
+                do_QueryInterface<nsIRendererListener>(mChrome))
+            listener->OnRendererEndedAtClose(reason.c_str());
+        return;
+    }
     const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now().time_since_epoch())
                               .count();
@@ -565,6 +582,12 @@ void WebBrowser::OnRendererGone(const std::string& reason) {
             browser->mChrome->DestroyBrowserWindow();
         }
     });
+}
+
+void WebBrowser::OnCloseDuringDialog() {
+    if (nsCOMPtr<nsIBrowserKeyListener> listener =
+            do_QueryInterface<nsIBrowserKeyListener>(mChrome))
+        listener->OnCloseDuringDialog();
 }
 
 bool WebBrowser::OnKey(const EngineKey& key) {
@@ -662,6 +685,7 @@ bool WebBrowser::OnDecideResponse(const std::string&, const std::string& mimeTyp
 }
 
 void WebBrowser::OnLoadStarted(const std::string& url) {
+    mRendererGone = false;
     nsCOMPtr<nsIRequest> request = new NamedRequest(url);
     ForEachProgressListener([&](nsIWebProgressListener* l) {
         l->OnStateChange(this, request,
@@ -822,6 +846,17 @@ bool WebBrowser::OnScriptDialog(ScriptDialogType type, const std::string& messag
     nsCOMPtr<nsIPromptService> prompts = do_GetService<nsIPromptService>(kPromptService);
     if (!prompts)
         return false;
+    if (g_embedderClosing && type != ScriptDialogType::BeforeUnload) {
+        // Its dialogs end unseen now; a page that keeps asking is looping
+        // and would hold its renderer, and anything sent through it, forever.
+        if (++mDialogsWhileClosing == kMostDialogsWhileClosing && mView) {
+            mRendererGone = true;
+            mView->EndRenderer();
+        }
+        if (confirmed)
+            *confirmed = false;
+        return true;
+    }
     const std::u16string body = U16(message);
     // Whose question it is: the page's origin, as browsers show it.
     const std::u16string title = U16(OriginOf(mCurrentUrl));

@@ -101,6 +101,9 @@ public:
     nsresult Find(const PRUnichar* text, PRBool backwards) override;
     // nsIPageCloser
     nsresult TryClose(std::function<void(bool mayClose)> done) override;
+    PRBool HasRenderer() override { return mView && !mRendererGone; }
+    // The embedder is closing: a renderer that ends now is not started again.
+    static void SetEmbedderClosing(bool closing);
     // nsINavigationInfo
     nsresult GetFrameKind(PRInt32* kind) override;
     nsresult GetFrameLater(PRBool* later) override;
@@ -139,6 +142,7 @@ private:
                         std::string* password, bool* ok) override;
     void OnDownload(EngineDownload& download) override;
     bool OnKey(const EngineKey& key) override;
+    void OnCloseDuringDialog() override;
     void OnRendererGone(const std::string& reason) override;
     bool OnDragStart() override;
     bool OnDrop() override;
@@ -168,5 +172,8 @@ private:
     long long mLastDialogEnd = 0;
     bool mDialogsStopped = false;
     RendererCrashes mCrashes;
+    bool mRendererGone = false;
+    int mDialogsWhileClosing = 0;
+    static constexpr int kMostDialogsWhileClosing = 3;
     ContextMenuKind mContextMenu = ContextMenuKind::Engine;
 };

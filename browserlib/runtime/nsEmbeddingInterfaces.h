@@ -121,6 +121,8 @@ class nsIRendererListener : public nsISupports {
 public:
     NS_DECLARE_IID(0x91c0a7e3, 0x4d2b, 0x5f18, 0x8e, 0x63, 0x27, 0xfa, 0x0b, 0x9d, 0x54, 0x12)
     virtual nsresult OnRendererLost(const char* reason, PRBool repeated, PRBool* reload) = 0;
+    // It ended while the embedder closes: not started again, no crash of the page's.
+    virtual nsresult OnRendererEndedAtClose(const char* reason) = 0;
 };
 
 // Asks the page before its browser goes (its beforeunload handler).
@@ -129,6 +131,8 @@ public:
     NS_DECLARE_IID(0x0f7e4b19, 0x83a2, 0x5c6d, 0x91, 0x3b, 0x6e, 0x25, 0xd4, 0x08, 0xa1, 0xc7)
     // `done` hears true when the page may go, false when the user chose to stay.
     virtual nsresult TryClose(std::function<void(bool mayClose)> done) = 0;
+    // Whether a renderer runs the page: a crashed one is gone until the next load.
+    virtual PRBool HasRenderer() = 0;
 };
 
 // Searches the page's text.
@@ -145,6 +149,8 @@ class nsIBrowserKeyListener : public nsISupports {
 public:
     NS_DECLARE_IID(0x6a47b3c8, 0x25d1, 0x5e90, 0xb4, 0x7f, 0x0c, 0x81, 0xe2, 0x56, 0x4a, 0x19)
     virtual nsresult OnKey(const char* name, PRUint32 modifiers, PRBool* handled) = 0;
+    // The window manager closes the window while a page dialog waits.
+    virtual nsresult OnCloseDuringDialog() = 0;
 };
 
 class nsIWebNavigation : public nsISupports {

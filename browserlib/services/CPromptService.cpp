@@ -18,6 +18,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -82,11 +83,15 @@ int (*CPromptService::s_messageBox)(const wxString&, const wxString&, long, wxWi
         }
     };
 
-void CPromptService::EndAllDialogs() {
+int CPromptService::EndAllDialogs() {
     g_refuseAll = true;
+    int open = 0;
     for (wxDialog* dialog : std::set<wxDialog*>(OpenDialogs()))
-        if (dialog->IsModal())
+        if (dialog->IsModal()) {
             dialog->EndModal(wxID_CANCEL);
+            ++open;
+        }
+    return open;
 }
 
 bool CPromptService::RefusesDialogs() {
@@ -110,7 +115,23 @@ nsresult RunDialog(CPromptService& service, const char* op, const char* resource
                    const std::vector<InputField>& fields, PRBool* result) {
     const wxString prefix = wxString::Format(wxS("CPromptService::%s, "), op);
     if (CPromptService::RefusesDialogs()) {
-        wxLogMessage(wxS("%sthe host is closing: answered as cancelled"), prefix);
+        // A page that loops dialogs would fill the log: a few lines a second,
+        // then how many were left out.
+        static long long s_second = -1;
+        static unsigned s_inSecond = 0, s_leftOut = 0;
+        const long long second = wxGetLocalTimeMillis().GetValue() / 1000;
+        if (second != s_second) {
+            if (s_leftOut > 0)
+                wxLogMessage(wxS("CPromptService: %u more page dialogs answered as cancelled"),
+                             s_leftOut);
+            s_second = second;
+            s_inSecond = 0;
+            s_leftOut = 0;
+        }
+        if (++s_inSecond <= 3)
+            wxLogMessage(wxS("%sthe host is closing: answered as cancelled"), prefix);
+        else
+            ++s_leftOut;
         if (result)
             *result = false;
         return NS_OK;

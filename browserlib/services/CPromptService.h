@@ -45,7 +45,8 @@ public:
     // Sets a control's label and lets the dialog grow to fit it.
     // Ends the page dialogs being shown, as cancelled, and answers every later
     // one so at once: the host is closing.
-    static void EndAllDialogs();
+    // How many were open.
+    static int EndAllDialogs();
     static bool RefusesDialogs();
     static void AllowDialogs();
     static void SetLabelRefit(wxDialog* dialog, wxWindow* control, const wxString& label);

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The stop sequence with real servers: one that honours the shutdown URL, one that
-# ignores it, one that ignores the terminate signal too, and one whose start
+# ignores it (SIGTERM at 7 s), one that ignores the terminate signal too (SIGKILL at 10 s), and one whose start
 # script leaves a grandchild. Nothing of the server's process group survives.
 . "$(dirname "$0")/lib.sh"
 
@@ -47,15 +47,17 @@ check "honours: nothing of the group left" group_gone
 
 stop_run ignores "velta-demo-server --port VELTA_SERVER_PORT --ignore-shutdown"
 check "ignores shutdown: exit 0" test "$RC" -eq 0
-check "ignores shutdown: killed at about 11 s ($STOP_SECONDS)" bash -c "$(declare -f lt gt); gt $STOP_SECONDS 10 && lt $STOP_SECONDS 13"
-check "ignores shutdown: time-out entry" grep -q 'Error: VELTAServerController::Stop. timeout over -> full stop.' "$LOG"
-check "ignores shutdown: terminate signal logged" grep -q 'ServerProcess::Stop. Kill ' "$LOG"
-check "ignores shutdown: reported as killed" grep -q ' stopped 0' "$OUT"
+check "ignores shutdown: asked with SIGTERM at about 7 s ($STOP_SECONDS)" bash -c "$(declare -f lt gt); gt $STOP_SECONDS 6.5 && lt $STOP_SECONDS 9"
+check "ignores shutdown: one SIGTERM, logged" test "$(grep -c 'ServerProcess::AskToEnd. SIGTERM' "$LOG")" -eq 1
+check "ignores shutdown: the server's end says who signalled" grep -q 'the server ended: exit code 0\|the server ended: signal 15 (SIGTERM), sent by the host' "$LOG"
 check "ignores shutdown: nothing of the group left" group_gone
 
 stop_run stubborn "velta-demo-server --port VELTA_SERVER_PORT --ignore-shutdown --ignore-term"
 check "ignores SIGTERM too: exit 0" test "$RC" -eq 0
-check "ignores SIGTERM too: closed by 15 s ($STOP_SECONDS)" lt "$STOP_SECONDS" 15
+check "ignores SIGTERM too: killed by the count-down plus 2 s ($STOP_SECONDS)" lt "$STOP_SECONDS" 12
+check "ignores SIGTERM too: time-out entry" grep -q 'Error: VELTAServerController::Stop. timeout over -> full stop.' "$LOG"
+check "ignores SIGTERM too: reported as killed" grep -q ' stopped 0' "$OUT"
+check "ignores SIGTERM too: the kill's end logged" grep -q 'the server ended: signal 9 (SIGKILL), sent by the host' "$LOG"
 check "ignores SIGTERM too: nothing of the group left" group_gone
 
 stop_run grandchild "start-with-grandchild.sh --port VELTA_SERVER_PORT"

@@ -61,7 +61,8 @@ protected:
     }
     void TearDown() override {
         wxHtmlCtrl::OnExit();
-        main->Destroy();
+        if (main)
+            main->Destroy();
         LibraryFixture::PumpFor(50);
         UiServices::Install(std::move(previous));
         HeadlessBackend::ClearPages();
@@ -508,18 +509,21 @@ TEST_F(NavigationFixture, UnsavedWorkIsAskedAboutAndStayKeepsEverything) {
     EXPECT_FALSE(main->StopTimer().IsRunning()) << "stay: no stop sequence";
     EXPECT_NE(nav.GetControl(), nullptr) << "and the window stays";
 
-    // The window's close button: the user leaves.
+    // The window's close button: the user leaves. The window goes out of
+    // sight and the host quits; the frame stays until the stop is over, so
+    // that the shutdown command its page carries is not cancelled.
     s_answer = wxYES;
-    nav.GetControl()->GetFrame()->Close();
+    wxFrame* frame = nav.GetControl()->GetFrame();
+    frame->Close();
     ASSERT_TRUE(LibraryFixture::Pump([&] { return s_asked == 2; }));
-    ASSERT_TRUE(LibraryFixture::Pump([&] { return nav.GetControl() == nullptr; }, 3000))
-        << "leave: the frame goes";
-
-    // A close from outside (a signal) asks no one.
-    main->Close(true);
-    ASSERT_TRUE(LibraryFixture::Pump([&] { return main->StopTimer().IsRunning(); }, 1000));
-    EXPECT_EQ(s_asked, 2);
+    ASSERT_TRUE(LibraryFixture::Pump([&] { return main->IsStopping(); }, 3000))
+        << "leave: the host quits";
+    EXPECT_FALSE(frame->IsShown());
+    EXPECT_EQ(s_asked, 2) << "the host's own close asks no one again";
     CPromptService::s_messageBox = previous;
+    // No server: the stop is over at its first step, the windows go.
+    ASSERT_TRUE(LibraryFixture::Pump([&] { return nav.GetControl() == nullptr; }, 3000));
+    main = nullptr; // gone with the stop
 }
 
 namespace {

@@ -74,7 +74,11 @@ public:
                                "VELTA_SERVER_TOKEN=" +
                                    std::string(m_config.GetServerToken().utf8_str()));
     }
-    void OnServerStopped(bool byItself) override { Report("stopped", byItself ? 1 : 0); }
+    void OnServerStopped(bool byItself) override {
+        Report("stopped", byItself ? 1 : 0);
+        if (m_stop.IsRunning())
+            m_stop.StartOnce(1); // the stop need not wait for its next step
+    }
 
 private:
     void RequestClose() {
@@ -89,7 +93,7 @@ private:
             RequestClose();
         } else {
             m_controller.DoStopAsync(m_stop);
-            if (!m_controller.IsRunning()) {
+            if (m_controller.IsStopDone()) {
                 Report("closed");
                 ProcessGroupReaper::Get().EndAll();
                 m_loop->Exit(0);

@@ -46,7 +46,7 @@ public:
             } else {
                 ++stopTicks;
                 m_controller.DoStopAsync(stop);
-                closed = !m_controller.IsRunning();
+                closed = m_controller.IsStopDone();
             }
         });
     }

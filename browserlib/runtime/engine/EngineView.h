@@ -92,6 +92,9 @@ public:
     virtual void OnRendererGone(const std::string& reason) = 0;
     // A key the page saw and left alone; true: the client acted on it.
     virtual bool OnKey(const EngineKey& key) = 0;
+    // The window manager asked to close the view's window while one of its
+    // page's dialogs waits (the toolkit itself ignores such a close).
+    virtual void OnCloseDuringDialog() {}
     // Drag and drop: false refuses.
     virtual bool OnDragStart() = 0;
     virtual bool OnDrop() = 0;
@@ -126,6 +129,8 @@ public:
     virtual void GoForward() = 0;
     virtual void Reload() = 0;
     virtual void Stop() = 0;
+    // Ends the page's renderer (a page that will not stop looping).
+    virtual void EndRenderer() {}
     virtual std::string Url() const = 0;
     virtual std::string Title() const = 0;
 

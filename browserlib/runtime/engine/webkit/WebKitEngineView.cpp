@@ -11,6 +11,7 @@
 #include <wx/nativewin.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 const char* kViewKey = "velta-engine-view";
@@ -25,6 +26,12 @@ std::string SchemeOf(const std::string& url) {
     for (char& c : scheme)
         c = static_cast<char>(g_ascii_tolower(c));
     return scheme;
+}
+
+// The views whose page has a dialog waiting.
+std::set<WebKitEngineView*>& DialogViews() {
+    static std::set<WebKitEngineView*> views;
+    return views;
 }
 
 bool IsAttachment(WebKitURIResponse* response) {
@@ -127,6 +134,7 @@ WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* cli
 WebKitEngineView::~WebKitEngineView() {
     if (m_frameCheck)
         g_source_remove(m_frameCheck);
+    DialogViews().erase(this);
     Detach();
     m_backend.Unregister(this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_window_properties(m_view), this);
@@ -204,6 +212,10 @@ void WebKitEngineView::GoForward() {
 void WebKitEngineView::Reload() {
     webkit_web_view_reload(m_view);
 }
+void WebKitEngineView::EndRenderer() {
+    webkit_web_view_terminate_web_process(m_view);
+}
+
 void WebKitEngineView::Stop() {
     webkit_web_view_stop_loading(m_view);
 }
@@ -897,8 +909,26 @@ gboolean WebKitEngineView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* di
     bool confirmed = false;
     std::string text;
     webkit_script_dialog_ref(dialog);
+    // While the dialog waits, the toolkit ignores the window manager's close
+    // of the page's window (its handler stops the signal): an emission hook
+    // sees it before any handler does.
+    static const gulong s_hook = g_signal_add_emission_hook(
+        g_signal_lookup("delete-event", GTK_TYPE_WIDGET), 0, OnWindowDelete, nullptr, nullptr);
+    (void)s_hook;
+    DialogViews().insert(self);
+    ++self->m_dialogs;
+    // The toolkit's modal dialog grabs all input, and the toolkit then drops
+    // a close of any other window before a signal is emitted. The dialog's
+    // window keeps its place and the page's window stays insensitive; only
+    // the grab goes, once the dialog is up.
+    const guint release = g_timeout_add(30, ReleaseDialogGrab, self);
     const bool handled =
         self->m_client->OnScriptDialog(type, message, defaultText, &confirmed, &text);
+    if (--self->m_dialogs == 0)
+        DialogViews().erase(self);
+    if (GSource* pending = g_main_context_find_source_by_id(nullptr, release))
+        if (!g_source_is_destroyed(pending))
+            g_source_remove(release);
     if (handled) {
         if (type == ScriptDialogType::Confirm || type == ScriptDialogType::BeforeUnload)
             webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
@@ -907,6 +937,33 @@ gboolean WebKitEngineView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* di
     }
     webkit_script_dialog_unref(dialog);
     return handled;
+}
+
+gboolean WebKitEngineView::ReleaseDialogGrab(gpointer data) {
+    auto* self = static_cast<WebKitEngineView*>(data);
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(self->m_view));
+    GList* windows = gtk_window_list_toplevels();
+    bool released = false;
+    for (GList* item = windows; item; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        if (gtk_window_get_modal(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+            GTK_WIDGET(gtk_window_get_transient_for(window)) == top) {
+            gtk_window_set_modal(window, FALSE);
+            released = true;
+        }
+    }
+    g_list_free(windows);
+    return released ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+gboolean WebKitEngineView::OnWindowDelete(GSignalInvocationHint*, guint count, const GValue* values,
+                                          gpointer) {
+    auto* window = count > 0 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+    for (WebKitEngineView* view : std::set<WebKitEngineView*>(DialogViews()))
+        if (DialogViews().count(view) && view->m_client &&
+            G_OBJECT(gtk_widget_get_toplevel(GTK_WIDGET(view->m_view))) == window)
+            view->m_client->OnCloseDuringDialog();
+    return TRUE; // the hook stays
 }
 
 gboolean WebKitEngineView::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,

@@ -32,6 +32,7 @@ public:
     void GoForward() override;
     void Reload() override;
     void Stop() override;
+    void EndRenderer() override;
     std::string Url() const override;
     std::string Title() const override;
     void SetBounds(int x, int y, int width, int height) override;
@@ -56,6 +57,8 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer);
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean ReleaseDialogGrab(gpointer);
+    static gboolean OnWindowDelete(GSignalInvocationHint*, guint, const GValue*, gpointer);
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
     static void OnProgress(GObject*, GParamSpec*, gpointer);
     static void OnTitle(GObject*, GParamSpec*, gpointer);
@@ -114,6 +117,7 @@ private:
     bool m_dragsRefused = false;
     WebKitUserScript* m_dragFlag = nullptr;
     bool m_documentShown = false;
+    int m_dialogs = 0; // page dialogs waiting now
     int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
     bool m_canEdit[5] = {false, false, false, true, true};
 };
