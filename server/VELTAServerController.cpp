@@ -409,7 +409,8 @@ void VELTAServerController::DoStopAsync(wxTimer& timer) {
         // server still starting has none to hear it.
         settings.shutdownCommand =
             m_config && !m_config->GetAppCommandShutdown().empty() && !m_starting;
-        settings.lookFirst = m_stopBySignal;
+        // One that is still starting does not answer yet: that says nothing.
+        settings.lookFirst = m_stopBySignal && !m_starting;
         m_sequence.Begin(clock.NowMillis(), settings);
         m_stopping = true;
         wxLogMessage(wxS("VELTAServerController: the stop begins%s: the command %s, SIGTERM "

@@ -704,6 +704,7 @@ void WebBrowser::OnLocationChanged(const std::string& url, bool mainFrame) {
         mCurrentUrl = url;
         mDialogsStopped = false; // a new page may ask again
         mLastDialogEnd = 0;
+        mDialogsInARow = 0;
     } else {
         // A sub-frame's own window, whose top window is this browser's.
         nsCOMPtr<nsIDOMWindow> frame = new DOMWindow(this, mWindow);
@@ -871,9 +872,11 @@ bool WebBrowser::OnScriptDialog(ScriptDialogType type, const std::string& messag
             *confirmed = false;
         return true; // answered as cancelled, unseen
     }
-    // A second dialog soon after the last one: the user may stop them.
-    const bool offerStop =
-        type != ScriptDialogType::BeforeUnload && mLastDialogEnd && now() - mLastDialogEnd < 30000;
+    // The third dialog in quick succession (each within half a minute of the
+    // last): the user may stop them.
+    if (type != ScriptDialogType::BeforeUnload)
+        mDialogsInARow = mLastDialogEnd && now() - mLastDialogEnd < 30000 ? mDialogsInARow + 1 : 1;
+    const bool offerStop = type != ScriptDialogType::BeforeUnload && mDialogsInARow >= 3;
     const PRUnichar* stopText = offerStop ? kStopDialogsCheckText : nullptr;
     PRBool stop = false;
     switch (type) {

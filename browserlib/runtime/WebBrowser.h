@@ -171,6 +171,7 @@ private:
     // Dialog after dialog: the user may stop a page's further dialogs.
     long long mLastDialogEnd = 0;
     bool mDialogsStopped = false;
+    int mDialogsInARow = 0;
     RendererCrashes mCrashes;
     bool mRendererGone = false;
     int mDialogsWhileClosing = 0;

@@ -50,8 +50,8 @@ wxString Worded(const PRUnichar* text, const wxString& window = wxString()) {
                                                 "saved.\n\nLeave the page?")));
     }
     if (given == kStopDialogsCheckText)
-        return German() ? wxString(L"Diese Seite daran hindern, weitere Dialoge zu öffnen")
-                        : wxString(wxS("Prevent this page from opening more dialogs"));
+        return German() ? wxString(L"Diese Seite daran hindern, weitere Dialoge zu erzeugen")
+                        : wxString(wxS("Prevent this page from creating more dialogs"));
     return StringConv::FromUnicode(text);
 }
 

@@ -2,7 +2,8 @@
 # A real flow editor (Node-RED, from npm at a pinned version) behind the host,
 # under a real window manager: a node dragged from the palette onto the canvas
 # and deployed, the editor's own Ctrl+F, undeployed changes asked about when
-# the window closes, and closes through the window manager, again and again.
+# the window closes, closes through the window manager, again and again, and a
+# close while a flow keeps the server busy.
 . "$(dirname "$0")/lib.sh"
 
 if ! NODE_RED=$("$TOP/scripts/install-apps.sh" node-red) || ! command -v openbox > /dev/null; then
@@ -116,4 +117,35 @@ for run in 1 2 3 4; do
     fi
     kill -9 $HOST 2>/dev/null
 done
+
+# --- A flow that keeps the server busy 3 s of every 4 (a function that
+# computes): closed while it runs, the stop waits for it and ends cleanly.
+mkdir -p "$WORK/busy"
+cp "$WORK/flows/settings.js" "$WORK/busy/"
+cat > "$WORK/busy/flows.json" <<'JSON'
+[{"id": "f1", "type": "tab", "label": "Flow 1"},
+ {"id": "i1", "type": "inject", "z": "f1", "props": [{"p": "payload"}], "repeat": "4",
+  "crontab": "", "once": true, "onceDelay": "0.5", "topic": "", "payload": "",
+  "payloadType": "date", "x": 120, "y": 80, "wires": [["b1"]]},
+ {"id": "b1", "type": "function", "z": "f1", "name": "busy", "outputs": 1, "x": 300, "y": 80,
+  "func": "node.warn('busy for 3 s');\nconst t = Date.now();\nwhile (Date.now() - t < 3000) {}\nreturn msg;",
+  "wires": [[]]}]
+JSON
+sed -i "s#--userDir $WORK/flows#--userDir $WORK/busy#" "$WORK/app/app.config.xml"
+flows_host
+if app=$(wait_window "$EDITOR" 90); then
+    editor_ready
+    # Closed just as the function begins its 3 s.
+    busy=$(grep -c 'busy for 3 s' "$LOG")
+    for _ in $(seq 100); do [ "$(grep -c 'busy for 3 s' "$LOG")" -gt "$busy" ] && break; sleep 0.05; done
+    T0=$(date +%s.%N)
+    wm_close "$app"
+    check "busy at the close: the host ends within the count-down plus 2 s" wait_exit $HOST 12
+    check "busy at the close: exit code 0 ($EXIT_CODE, $(since "$T0") s)" test "$EXIT_CODE" = 0
+    check "busy at the close: the server ended by its own clean-up" bash -c "grep -q 'the server ended: ' '$LOG' && ! grep -q 'ServerProcess::Kill' '$LOG'"
+    check "busy at the close: nothing of the server is left" bash -c "! pgrep -f -- '--userDi[r] $WORK/busy'"
+else
+    fail "the busy flow's editor shows"
+fi
+kill -9 $HOST 2>/dev/null
 finish

@@ -2,8 +2,9 @@
 # A real notebook server (Debian's Jupyter Notebook) behind the host, used as
 # its users use it, under a real window manager: a notebook in a window of its
 # own, its kernel through the WebSocket, the editor's own keys, unsaved work
-# asked about across windows when the main window closes, a download, and the
-# notebook's own Quit. Every close goes through the window manager.
+# asked about across windows when the main window closes, a download, a close
+# while the kernel is busy, and the notebook's own Quit. Every close goes through
+# the window manager.
 . "$(dirname "$0")/lib.sh"
 
 if ! command -v jupyter-notebook > /dev/null || ! command -v openbox > /dev/null; then
@@ -138,15 +139,20 @@ if tree=$(wait_window "$TREE" 90); then
             fail "Download as asks where to save"
         fi
 
-        # --- Yes: everything ends, exit 0.
-        dirty "$nb" 269 "z = 3"
+        # --- Yes, while the kernel is busy in a 5-second cell: everything
+        # ends cleanly, exit 0.
+        dirty "$nb" 269 "import time; time.sleep(5)"
+        xdotool key --clearmodifiers shift+Return
+        sleep 0.5 # the kernel takes the cell
         wm_close "$tree"
         if box=$(leave_box 20); then
+            T0=$(date +%s.%N)
             answer "$box" y
-            check "Yes: the host ends" wait_exit $HOST 30
-            check "Yes: with exit code 0 ($EXIT_CODE)" test "$EXIT_CODE" = 0
+            check "Yes, kernel busy: the host ends within the count-down plus 2 s" wait_exit $HOST 12
+            check "Yes, kernel busy: with exit code 0 ($EXIT_CODE, $(since "$T0") s)" test "$EXIT_CODE" = 0
             server_gone() { ! pgrep -f -- "--notebook-dir=$WORK/notebooks" > /dev/null; }
             check "and the server with it" server_gone
+            check "the server's own clean-up ran undisturbed" bash -c "grep -q 'the server ended: ' '$LOG' && ! grep -q 'ServerProcess::Kill\|RuntimeError' '$LOG'"
         else
             fail "the second close asks again"
         fi

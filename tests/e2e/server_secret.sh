@@ -68,10 +68,13 @@ fetch('$origin/shutdown', {method: 'POST', mode: 'no-cors'}).finally(function ()
     document.getElementById('f').submit(); });
 </script></body></html>
 HTML
-    ( cd "$WORK/evil" && exec python3 -m http.server --bind 127.0.0.2 0 ) > "$WORK/evil.out" 2>&1 &
+    # A port of its own, and ready when it answers: the server's words and
+    # their buffering differ between Python versions.
+    evil_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.2", 0)); print(s.getsockname()[1])')
+    ( cd "$WORK/evil" && exec python3 -u -m http.server --bind 127.0.0.2 "$evil_port" ) > "$WORK/evil.out" 2>&1 &
     evil=$!
-    for _ in $(seq 50); do evil_port=$(grep -o 'port [0-9]*' "$WORK/evil.out" | head -n 1 | cut -d' ' -f2); [ -n "$evil_port" ] && break; sleep 0.1; done
-    if [ -n "$evil_port" ]; then
+    served() { for _ in $(seq 100); do curl -s -o /dev/null --noproxy '*' "http://127.0.0.2:$evil_port/" && return 0; sleep 0.1; done; return 1; }
+    if served; then
         "$BUILD/bench/velta-floor-viewer" "http://127.0.0.2:$evil_port/" "$WORK/other-browser" > "$WORK/viewer.out" 2>&1 &
         viewer=$!
         posted() { for _ in $(seq 100); do [ "$(grep -c 'POST /shutdown' "$LOG")" -ge 2 ] && return 0; sleep 0.1; done; return 1; }
