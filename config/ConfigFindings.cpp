@@ -1,5 +1,6 @@
 #include "config/ConfigFindings.h"
 
+#include "config/HostConfig.h"
 #include "config/XmlConfig.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ const std::map<wxString, std::vector<const char*>>& Keys() {
         {"SplashScreenStart", {}},
         {"SplashScreenEnd", {}},
         {"ServerDirectory", {}},
-        {"ServerStartCommand", {}},
+        {"ServerStartCommand", {"restart"}},
         {"ServerEnvironment", {}},
         {"ServerUrl", {"intervalMS"}},
         {"ServerPort", {"baseport"}},
@@ -118,6 +119,13 @@ void CheckValues(const wxXmlNode* node, const wxString& key, std::vector<Finding
                 wxS("\": none of allow, deny, ask; the host ") +
                 (a->GetName() == wxS("notifications") ? wxS("asks") : wxS("refuses")));
         }
+    if (key == wxS("ServerStartCommand")) {
+        wxString restart;
+        if (node->GetAttribute(wxS("restart"), &restart) &&
+            HostConfig::ParseRestart(restart) == HostConfig::Restart::Unknown)
+            add(wxS("ServerStartCommand restart=\"") + restart +
+                wxS("\": none of ask, auto, never; the host asks"));
+    }
     if (key == wxS("OpenUrl") && !node->GetNodeContent().Contains(wxS("VELTA_OPEN_ARG")))
         add(wxS("OpenUrl: holds no VELTA_OPEN_ARG; the application is not told what to open"));
     if (key.EndsWith(wxS("Rect"))) {

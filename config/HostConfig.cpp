@@ -78,6 +78,10 @@ bool HostConfig::LoadValues() {
     ReadValue(wxS("SplashScreenEnd"), kClass, m_splashScreenEnd);
     ReadValue(wxS("ServerDirectory"), kClass, m_serverDirectory);
     ReadValue(wxS("ServerStartCommand"), kClass, m_serverStartCommand);
+    if (const wxXmlNode* node = FindKey(wxS("ServerStartCommand"), kClass)) {
+        const Restart restart = ParseRestart(node->GetAttribute(wxS("restart"), wxS("ask")));
+        m_serverRestart = restart == Restart::Unknown ? Restart::Ask : restart;
+    }
     ReadValue(wxS("ServerEnvironment"), kClass, m_serverEnvironment);
     ReadValue(wxS("ServerUrl"), kClass, m_serverUrl);
     ReadValue(wxS("CommandPrefix"), kClass, m_commandPrefix);
@@ -164,6 +168,17 @@ void HostConfig::ResolveUrl(wxString& url) {
     wxFileName path(url);
     path.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     url = wxFileSystem::FileNameToURL(path);
+}
+
+HostConfig::Restart HostConfig::ParseRestart(const wxString& value) {
+    const wxString lower = value.Lower().Trim().Trim(false);
+    if (lower == wxS("ask"))
+        return Restart::Ask;
+    if (lower == wxS("auto"))
+        return Restart::Auto;
+    if (lower == wxS("never"))
+        return Restart::Never;
+    return Restart::Unknown;
 }
 
 void HostConfig::EnsureTrailingSeparator(wxString& path) {

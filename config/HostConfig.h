@@ -50,6 +50,10 @@ public:
     const wxString& GetServerStartCommand() const { return m_serverStartCommand; }
     // NAME=value lines for the server's environment, placeholders unexpanded.
     const wxString& GetServerEnvironment() const { return m_serverEnvironment; }
+    // What happens when the server ends under the application (ServerStartCommand restart).
+    enum class Restart { Ask, Auto, Never, Unknown };
+    Restart GetServerRestart() const { return m_serverRestart; }
+    static Restart ParseRestart(const wxString& value);
     unsigned GetStartTimeout() const { return m_startTimeout; }
     unsigned GetBasePort() const { return m_basePort; }
     const wxString& GetServerUrl() const { return m_serverUrl; }
@@ -130,6 +134,7 @@ protected:
     unsigned m_serverPort = 80;
     wxString m_serverToken;
     wxString m_serverEnvironment;
+    Restart m_serverRestart = Restart::Ask;
     wxString m_serverUrl;
     unsigned m_statusCheckIntervalMS = 1000;
     wxString m_commandPrefix;

@@ -58,12 +58,45 @@ void FatalError::RunCleanups() {
         entry.second();
 }
 
-void FatalError::Show(const wxString& caption, const wxString& text, const wxString& reason) {
-    RunCleanups();
+UiServices::Failure FatalError::Describe(const wxString& caption, const wxString& text,
+                                         const wxString& reason) {
     FatalReport report = Report();
     report.reason = reason;
     if (OutputSource())
         report.serverOutput = OutputSource()();
+    UiServices::Failure failure;
+    failure.caption = caption;
+    failure.text = text.Left(kMaxTextLength);
+    failure.details = report.Details();
+    failure.copyText = report.CopyText(caption, failure.text);
+    failure.logPath = report.logPath;
+    failure.copyLabel = report.CopyLabel();
+    failure.copiedLabel = report.CopiedLabel();
+    failure.openLogLabel = report.OpenLogLabel();
+    return failure;
+}
+
+namespace {
+int g_pendingExitCode = 0;
+}
+
+void FatalError::SetExitCode(int code) {
+    g_pendingExitCode = code;
+}
+
+int FatalError::PendingExitCode() {
+    return g_pendingExitCode;
+}
+
+void FatalError::Exit() {
+    RunCleanups();
+    wxLog::FlushActive();
+    std::exit(ExitCode);
+}
+
+void FatalError::Show(const wxString& caption, const wxString& text, const wxString& reason) {
+    RunCleanups();
+    const UiServices::Failure failure = Describe(caption, text, reason);
     wxLogError(wxS("FatalError: %s %s%s"), caption, text,
                reason.empty() ? wxString() : wxS(" Reason: ") + reason);
     // Everything is ended and said; a session's end or Ctrl+C while the box
@@ -79,15 +112,6 @@ void FatalError::Show(const wxString& caption, const wxString& text, const wxStr
     {
         // A log target that shows boxes of its own must not stack one on ours.
         wxLogNull quiet;
-        UiServices::Failure failure;
-        failure.caption = caption;
-        failure.text = text.Left(kMaxTextLength);
-        failure.details = report.Details();
-        failure.copyText = report.CopyText(caption, failure.text);
-        failure.logPath = report.logPath;
-        failure.copyLabel = report.CopyLabel();
-        failure.copiedLabel = report.CopiedLabel();
-        failure.openLogLabel = report.OpenLogLabel();
         UiServices::Get().ShowFailure(failure);
     }
     std::exit(ExitCode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UiServices.h"
+
 #include <functional>
 #include <vector>
 #include <wx/string.h>
@@ -22,6 +24,16 @@ public:
                            const wxString& configPath, const wxString& version);
     // The server's last lines, asked for when a box is shown.
     static void SetOutputSource(std::function<std::vector<wxString>()> source);
+
+    // What a box says: the message, the details below it, the clipboard's text.
+    static UiServices::Failure Describe(const wxString& caption, const wxString& text,
+                                        const wxString& reason);
+    // Ends the process as the box would: cleanups, exit code 3.
+    [[noreturn]] static void Exit();
+    // An exit code the run ends with however it ends (a failure that was
+    // said, followed by an ordinary quit); 0: the event loop's own.
+    static void SetExitCode(int code);
+    static int PendingExitCode();
 
     // `reason`: why, in the interface language; empty when nothing more is known.
     [[noreturn]] static void Show(const wxString& caption, const wxString& text,

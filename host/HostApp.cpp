@@ -265,7 +265,8 @@ bool HostApp::OnInit() {
 }
 
 int HostApp::OnRun() {
-    return wxApp::OnRun();
+    const int result = wxApp::OnRun();
+    return FatalError::PendingExitCode() ? FatalError::PendingExitCode() : result;
 }
 
 namespace {

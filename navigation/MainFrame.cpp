@@ -10,6 +10,7 @@
 #include "navigation/NavigationController.h"
 #include "navigation/WebUrl.h"
 #include "platform/PlatformInfo.h"
+#include "platform/UiServices.h"
 #include "server/ExitCodeMessages.h"
 #include "server/VELTAServerController.h"
 
@@ -163,6 +164,9 @@ void MainFrame::StartStop(bool bySignal) {
         return;
     m_stopping = true;
     m_StartTimer.Stop(); // a start tick now would start the server again
+    UiServices::Get().WithdrawQuestions();
+    if (m_serverLost)
+        FatalError::SetExitCode(FatalError::ExitCode); // the server's end was a failure
     // Page dialogs would wait for a person: they end as cancelled.
     const int dialogs = wxHtmlCtrl::EndPageDialogs();
     if (m_onStopBegins)
@@ -219,6 +223,9 @@ void MainFrame::OnServerEndedUnasked() {
         m_StopTimer.StartOnce(farewell ? kFarewellMs : 1);
         return;
     }
+    // A restart still starting reports its failure as a start does.
+    if (m_server.IsRestarting())
+        return;
     // Any other end nobody asked for is a failure, never an exit 0.
     const wxString& language = m_config.GetUILanguage();
     wxString message = m_server.GetErrorMessage();
@@ -226,5 +233,48 @@ void MainFrame::OnServerEndedUnasked() {
         message = UserMessages::Pick(language, L"Die Anwendung wurde unerwartet beendet.",
                                      L"The application ended unexpectedly.");
     wxLogError(wxS("MainFrame: the server ended while the application was shown"));
-    ShowFatalError(UserMessages::FatalCaption(language), message, m_server.GetFailureReason());
+    const HostConfig::Restart restart = m_config.GetServerRestart();
+    if (restart == HostConfig::Restart::Never)
+        ShowFatalError(UserMessages::FatalCaption(language), message, m_server.GetFailureReason());
+    if (restart == HostConfig::Restart::Auto && m_restarts.Allow(UiServices::Get().NowMillis())) {
+        wxLogMessage(wxS("MainFrame: restart=\"auto\": the server is started again (%d of 3 in "
+                         "ten minutes)"),
+                     m_restarts.Used());
+        RestartServer();
+        return;
+    }
+    // The windows and their pages stay as they are, and usable; the user
+    // decides whether the server comes back under them.
+    const wxString caption = UserMessages::FatalCaption(language);
+    wxLogError(wxS("MainFrame: asked: Restart or Quit. %s %s%s"), caption, message,
+               m_server.GetFailureReason().empty()
+                   ? wxString()
+                   : wxS(" Reason: ") + m_server.GetFailureReason());
+    UiServices::Choices choices;
+    choices.restartLabel = UserMessages::Pick(language, L"Neu starten", L"Restart");
+    choices.quitLabel = UserMessages::Pick(language, L"Beenden", L"Quit");
+    m_serverLost = true;
+    wxWeakRef<MainFrame> self(this);
+    UiServices::Get().AskRestart(
+        FatalError::Describe(caption, message, m_server.GetFailureReason()), choices,
+        [self](bool again) {
+            if (!self || self->m_stopping)
+                return;
+            if (again) {
+                self->RestartServer();
+                return;
+            }
+            wxLogMessage(wxS("MainFrame: Quit: the host ends with exit code %d"),
+                         FatalError::ExitCode);
+            FatalError::Exit();
+        });
+}
+
+void MainFrame::RestartServer() {
+    m_serverLost = false;
+    if (!m_server.Restart()) {
+        // Said as at a start: the next tick finds the failure.
+        wxLogError(wxS("MainFrame: the server could not be started again"));
+    }
+    m_StartTimer.StartOnce(static_cast<int>(m_config.GetStatusCheckIntervalMS()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browserlib/api/IHtmlControlNavigationListener.h"
+#include "server/RestartBudget.h"
 
 #include <functional>
 #include <wx/frame.h>
@@ -55,6 +56,8 @@ public:
     void OnShutdownCarrierGone();
     // The server obeyed the stop: the next stop tick need not wait its second.
     void OnServerEndedDuringStop();
+    // Starts the server again under the application's windows.
+    void RestartServer();
 
 private:
     // How long the end page shows after the application's own quit.
@@ -76,4 +79,6 @@ private:
     NavigationController& m_navigation;
     int m_testFileDigit = 0;
     std::function<void()> m_onStopBegins;
+    RestartBudget m_restarts;
+    bool m_serverLost = false; // the server ended and was not started again
 };

@@ -30,7 +30,28 @@ void NavigationController::OnServerStarting() {
 }
 
 void NavigationController::OnServerStarted(bool) {
+    if (m_MozillaHtmlCtrl) {
+        OnServerRestarted();
+        return;
+    }
     StartWebApp();
+}
+
+void NavigationController::OnServerRestarted() {
+    wxString url = m_hostConfig ? m_hostConfig->GetStartUrl() : wxString();
+    if (m_hostConfig)
+        m_hostConfig->ResolveUrl(url);
+    if (url == m_startUrl) {
+        // The pages keep what they hold and retry their requests themselves.
+        wxLogMessage(wxS("NavigationController: the server answers again; the pages carry on"));
+        return;
+    }
+    wxLogMessage(wxS("NavigationController: the server answers again at another address; the "
+                     "start page is loaded: %s"),
+                 url);
+    wxHtmlCtrl::SetPermissions(PermissionsFor(url));
+    wxHtmlCtrl::KeepDocumentsTo(NavigationPolicy::DocumentRules(PolicySettings()));
+    m_MozillaHtmlCtrl->LoadURL(url);
 }
 
 void NavigationController::OnServerStopping() {

@@ -56,6 +56,8 @@ public:
     bool OnExit() override;
     void OnClosing() override { RememberWindow(); }
     bool OnCloseAsked() override;
+    // The server answers again after a restart.
+    void OnServerRestarted();
     bool CanCarryShutdownCommand() override;
     void OnRendererEnded() override;
 

@@ -10,6 +10,12 @@ std::unique_ptr<UiServices>& Installed() {
 }
 } // namespace
 
+void UiServices::AskRestart(const Failure& failure, const Choices&,
+                            std::function<void(bool restart)> choose) {
+    ShowFailure(failure);
+    choose(false);
+}
+
 long long UiServices::NowMillis() const {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <wx/string.h>
 
@@ -25,6 +26,18 @@ public:
     };
     // Returns once dismissed; without its own box, a message box with the details.
     virtual void ShowFailure(const Failure& failure);
+
+    // The server ended under the application: the same message, with Restart
+    // (the default) and Quit (also Escape and closing it), shown without
+    // holding the application's windows. `choose` hears true for Restart.
+    // Without a box of its own: the failure as above, then Quit.
+    struct Choices {
+        wxString restartLabel, quitLabel;
+    };
+    virtual void AskRestart(const Failure& failure, const Choices& choices,
+                            std::function<void(bool restart)> choose);
+    // Takes back a question that is still open (the host quits another way).
+    virtual void WithdrawQuestions() {}
 
     // Hands `url` to the desktop's default browser; false when that failed.
     virtual bool OpenInDefaultBrowser(const wxString& url) = 0;

@@ -4,7 +4,9 @@
 #include "platform/ProgramPath.h"
 #include "platform/StopSignals.h"
 
+#include <memory>
 #include <vector>
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -16,6 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 namespace {
 // The toolkit's GTK message dialog has no icon and no placement of its own
@@ -59,8 +62,10 @@ bool RunWithArgument(const wxString& program, const wxString& argument) {
 // and read by a screen reader, and the two things a user then wants.
 class FailureDialog : public wxDialog {
 public:
-    explicit FailureDialog(const UiServices::Failure& failure)
-        : wxDialog(nullptr, wxID_ANY, failure.caption, wxDefaultPosition, wxDefaultSize,
+    // With `choices`, Restart (the default) and Quit instead of OK.
+    explicit FailureDialog(const UiServices::Failure& failure,
+                           const UiServices::Choices* choices = nullptr, wxWindow* parent = nullptr)
+        : wxDialog(parent, wxID_ANY, failure.caption, wxDefaultPosition, wxDefaultSize,
                    wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP | wxRESIZE_BORDER),
           m_failure(failure) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -88,7 +93,11 @@ public:
         openLog->Enable(!failure.logPath.empty() && wxFileExists(failure.logPath));
         buttons->Add(openLog, 0);
         buttons->AddStretchSpacer();
-        auto* ok = new wxButton(this, wxID_OK, wxS("OK"));
+        if (choices) {
+            buttons->Add(new wxButton(this, wxID_CANCEL, choices->quitLabel), 0, wxRIGHT, 8);
+        }
+        auto* ok =
+            new wxButton(this, wxID_OK, choices ? choices->restartLabel : wxString(wxS("OK")));
         ok->SetDefault();
         ok->SetFocus();
         buttons->Add(ok, 0);
@@ -96,7 +105,7 @@ public:
         column->Add(row, 1, wxEXPAND);
         column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
         SetSizerAndFit(column);
-        SetEscapeId(wxID_OK);
+        SetEscapeId(choices ? wxID_CANCEL : wxID_OK);
         CentreOnScreen();
     }
 
@@ -134,6 +143,41 @@ void WxUiServices::ShowMessage(const wxString& caption, const wxString& text, Ic
 void WxUiServices::ShowFailure(const Failure& failure) {
     FailureDialog dialog(failure);
     dialog.ShowModal();
+}
+
+namespace {
+wxWeakRef<wxDialog> g_question;
+}
+
+void WxUiServices::AskRestart(const Failure& failure, const Choices& choices,
+                              std::function<void(bool restart)> choose) {
+    WithdrawQuestions();
+    // Not modal: the application's windows stay usable (their text can be
+    // selected and copied) while the user decides.
+    auto* dialog = new FailureDialog(failure, &choices, wxTheApp->GetTopWindow());
+    g_question = dialog;
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [dialog, choose, answered](bool restart) {
+        if (*answered)
+            return;
+        *answered = true;
+        dialog->Hide();
+        dialog->Destroy();
+        choose(restart);
+    };
+    dialog->Bind(
+        wxEVT_BUTTON, [answer](wxCommandEvent&) { answer(true); }, wxID_OK);
+    dialog->Bind(
+        wxEVT_BUTTON, [answer](wxCommandEvent&) { answer(false); }, wxID_CANCEL);
+    dialog->Bind(wxEVT_CLOSE_WINDOW, [answer](wxCloseEvent&) { answer(false); });
+    dialog->Show();
+    dialog->Raise();
+}
+
+void WxUiServices::WithdrawQuestions() {
+    if (g_question)
+        g_question->Destroy();
+    g_question = nullptr;
 }
 
 bool WxUiServices::OpenInDefaultBrowser(const wxString& url) {

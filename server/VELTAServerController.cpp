@@ -14,6 +14,7 @@
 #include "server/FailureReason.h"
 #include "server/HttpGet.h"
 #include "server/IServerControllerListener.h"
+#include "server/PortProbe.h"
 #include "server/ServerToken.h"
 
 #include <algorithm>
@@ -142,6 +143,80 @@ void VELTAServerController::SetEnv(const wxString& name, const wxString& value, 
         wxLogError(wxS("Could not set %s in environment!"), name);
 }
 
+bool VELTAServerController::Launch(int port) {
+    wxString directory = m_config->GetServerDirectory();
+    m_config->EnsureTrailingSeparator(directory);
+    m_config->SetServerPort(static_cast<unsigned>(port));
+    const wxString searchPath = m_config->GetPathEnvVar().empty() ? ProgramPath::CurrentSearchPath()
+                                                                  : m_config->GetPathEnvVar();
+    const wxString commandLine =
+        BuildCommandLine(directory, m_config->GetServerStartCommand(), port, searchPath);
+    SetEnv(wxS("VELTA_SERVER_PORT"), wxString::Format(wxS("%d"), port), false);
+    const wxArrayString words =
+        wxCmdLineParser::ConvertStringToArgs(commandLine, wxCMD_LINE_SPLIT_UNIX);
+    if (!words.empty())
+        wxLogMessage(wxS("VELTAServerController::Start program '%s'"), words[0]);
+    // The secret and the configured variables are the server's alone:
+    // in the environment for its start, and gone from the host's after it,
+    // so that no other program the host starts inherits them.
+    std::vector<wxString> refused;
+    std::vector<EnvironmentEntry> own = EnvironmentEntries(m_config->GetServerEnvironment(), port,
+                                                           m_config->GetServerToken(), &refused);
+    for (const wxString& line : refused)
+        wxLogWarning(wxS("VELTAServerController::Start: ServerEnvironment line '%s' is no "
+                         "NAME=value; left out"),
+                     line);
+    if (!m_config->GetServerToken().empty())
+        own.push_back({wxS("VELTA_SERVER_TOKEN"), m_config->GetServerToken()});
+    std::vector<std::pair<wxString, std::optional<wxString>>> previous;
+    for (const EnvironmentEntry& entry : own) {
+        wxString value;
+        previous.emplace_back(entry.name, wxGetEnv(entry.name, &value)
+                                              ? std::optional<wxString>(value)
+                                              : std::nullopt);
+        SetEnv(entry.name, entry.value, true);
+    }
+    const bool started = ServerController::Start(commandLine);
+    for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+        if (it->second)
+            wxSetEnv(it->first, *it->second);
+        else
+            wxUnsetEnv(it->first);
+    }
+    return started;
+}
+
+bool VELTAServerController::Restart() {
+    // The same port where it can be had: the pages keep their origin, their
+    // storage and their requests' address.
+    int port = static_cast<int>(m_config->GetServerPort());
+    m_portMoved = false;
+    if (PortProbe::IsTaken(static_cast<unsigned>(port))) {
+        const int other = GetFreeServerPort(static_cast<int>(m_config->GetBasePort()));
+        wxLogWarning(wxS("VELTAServerController::Restart: port %d is taken now; the server starts "
+                         "on port %d and the start page is loaded"),
+                     port, other);
+        port = other;
+        m_portMoved = true;
+    }
+    wxLogMessage(wxS("VELTAServerController::Restart: the server is started again on port %d"),
+                 port);
+    m_startBeganMs = -1;
+    m_retryCount = 0;
+    m_startFailed = false;
+    m_foreignListener = false;
+    m_failureReason.clear();
+    m_exitCode = -1;
+    m_starting = true;
+    m_restarting = true;
+    bool started = port > 0 && Launch(port);
+    if (!started && port <= 0) {
+        m_errorMessage = ExitCodeMessages::StartFailed(Language());
+        m_failureReason = FailureReason::NoFreePort(m_config->GetBasePort(), Language());
+    }
+    return started;
+}
+
 bool VELTAServerController::Start() {
     if (IsRunning() || m_starting)
         return true;
@@ -182,50 +257,10 @@ bool VELTAServerController::Start() {
     SetEnv(wxS("CLASS_PATH"), m_config->GetClassPath(), false);
     SetEnv(wxS("CATALINA_HOME"), m_config->GetServerDirectory(), false);
 
-    wxString directory = m_config->GetServerDirectory();
-    m_config->EnsureTrailingSeparator(directory);
-
     const int port = GetFreeServerPort(static_cast<int>(m_config->GetBasePort()));
     bool started = false;
     if (port > 0) {
-        m_config->SetServerPort(static_cast<unsigned>(port));
-        const wxString searchPath = m_config->GetPathEnvVar().empty()
-                                        ? ProgramPath::CurrentSearchPath()
-                                        : m_config->GetPathEnvVar();
-        const wxString commandLine =
-            BuildCommandLine(directory, m_config->GetServerStartCommand(), port, searchPath);
-        SetEnv(wxS("VELTA_SERVER_PORT"), wxString::Format(wxS("%d"), port), false);
-        const wxArrayString words =
-            wxCmdLineParser::ConvertStringToArgs(commandLine, wxCMD_LINE_SPLIT_UNIX);
-        if (!words.empty())
-            wxLogMessage(wxS("VELTAServerController::Start program '%s'"), words[0]);
-        // The secret and the configured variables are the server's alone:
-        // in the environment for its start, and gone from the host's after it,
-        // so that no other program the host starts inherits them.
-        std::vector<wxString> refused;
-        std::vector<EnvironmentEntry> own = EnvironmentEntries(
-            m_config->GetServerEnvironment(), port, m_config->GetServerToken(), &refused);
-        for (const wxString& line : refused)
-            wxLogWarning(wxS("VELTAServerController::Start: ServerEnvironment line '%s' is no "
-                             "NAME=value; left out"),
-                         line);
-        if (!m_config->GetServerToken().empty())
-            own.push_back({wxS("VELTA_SERVER_TOKEN"), m_config->GetServerToken()});
-        std::vector<std::pair<wxString, std::optional<wxString>>> previous;
-        for (const EnvironmentEntry& entry : own) {
-            wxString value;
-            previous.emplace_back(entry.name, wxGetEnv(entry.name, &value)
-                                                  ? std::optional<wxString>(value)
-                                                  : std::nullopt);
-            SetEnv(entry.name, entry.value, true);
-        }
-        started = ServerController::Start(commandLine);
-        for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
-            if (it->second)
-                wxSetEnv(it->first, *it->second);
-            else
-                wxUnsetEnv(it->first);
-        }
+        started = Launch(port);
     } else {
         m_errorMessage = ExitCodeMessages::StartFailed(Language());
         m_failureReason = FailureReason::NoFreePort(m_config->GetBasePort(), Language());
@@ -247,8 +282,10 @@ void VELTAServerController::DoStartAsync(wxTimer& timer) {
         m_startBeganMs = now;
     const unsigned limit = StartTimeLimit(m_config->GetStartTimeout());
     m_probeBudgetMs = ProbeBudgetMs(now - m_startBeganMs, limit);
-    if (IsRunning())
+    if (IsRunning()) {
+        m_restarting = false;
         return;
+    }
     bool goOn = Start();
     const unsigned interval = m_config->GetStatusCheckIntervalMS();
     const unsigned elapsed =

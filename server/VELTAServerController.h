@@ -23,6 +23,15 @@ public:
     virtual bool Start();
     using ServerController::Start;
 
+    // Starts the server again after it ended under the application: the same
+    // command, environment and secret, on the same port where it is free. The
+    // start timer then polls it as at a start.
+    bool Restart();
+    // A restart is under way and the server has not answered yet.
+    bool IsRestarting() const { return m_restarting; }
+    // The last restart had to take another port.
+    bool PortMoved() const { return m_portMoved; }
+
     // The stop is about to begin; `bySignal`: a signal asked for it.
     void BeginStop(bool bySignal);
     // A stop signal reached the host during the stop: its next stage now.
@@ -74,12 +83,15 @@ public:
 
 private:
     bool ServerGone() const;
+    bool Launch(int port);
     void CarryOut(const StopSequence::Step& step);
     void ShutdownWithoutPage(const wxString& why);
 
     long long m_startBeganMs = -1;
     StopSequence m_sequence;
     bool m_stopBySignal = false;
+    bool m_restarting = false;
+    bool m_portMoved = false;
     bool m_stopDone = false;
     bool m_commandInPage = false; // a page carries the shutdown command
     // What the host's own shutdown request heard, from its thread.

@@ -251,6 +251,10 @@ std::string DemoServer::Respond(const std::string& method, const std::string& ta
         return Response(200, "text/plain", shutdown ? "shutting down\n" : "ignored\n",
                         "Access-Control-Allow-Origin: *\r\n");
     }
+    // What a page keeps on the server as its user types (the request line,
+    // with the text, is in the log).
+    if (path == "/save" && method == "POST")
+        return Response(200, "text/plain", "saved\n");
     if (path == "/protected/" || path == "/protected/index.html") {
         const auto it = headers.find("authorization");
         const std::string expected =

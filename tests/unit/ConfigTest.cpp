@@ -39,6 +39,7 @@ TEST_F(ConfigTest, AFileWithOnlyStartUrlKeepsEveryOtherDefault) {
     EXPECT_EQ(config.GetBasePort(), 80u);
     EXPECT_EQ(config.GetServerPort(), 80u);
     EXPECT_EQ(config.GetBGColor(), "BLACK");
+    EXPECT_EQ(config.GetServerRestart(), HostConfig::Restart::Ask);
     EXPECT_EQ(config.GetRefreshDelayMS(), 200u);
     EXPECT_TRUE(config.UseExternalBrowserForExternalUrls());
     EXPECT_FALSE(config.IsLoggingEnabled());
@@ -417,6 +418,9 @@ TEST(ConfigFindingsTable, EachMistakeNamedWithItsLine) {
          "default size instead"},
         {R"(<object name="MainWindowRect" class="configuration" x="left" y="0" dx="1" dy="1"/>)",
          "app.config.xml:3: MainWindowRect x=\"left\": not a number; the host uses 0"},
+        {R"(<object name="ServerStartCommand" class="configuration" restart="always">s</object>)",
+         "app.config.xml:3: ServerStartCommand restart=\"always\": none of ask, auto, never; the "
+         "host asks"},
         {R"(<object name="Logging" class="configuration" enable="true" level="debug"/>)",
          "app.config.xml:3: Logging level=\"debug\": none of error, warning, message; the host "
          "logs messages"},
@@ -458,6 +462,7 @@ TEST(ConfigFindingsTable, CorrectFilesAndOtherSystemsAreSilent) {
 <object name="Permissions" class="configuration" notifications="Ask" geolocation="allow" camera="deny" microphone="deny" clipboard="ask" persistentstorage="allow"/>
 <object name="MainWindowRect" class="configuration" x="-10" y="+20" dx="800" dy="600"/>
 <object name="ServerPort" class="configuration" baseport=" 8080"/>
+<object name="ServerStartCommand" class="configuration" restart="Auto">server</object>
 <object name="ServerUrl" class="configuration" intervalMS="200">http://localhost/</object>
 <object name="Logging" class="configuration" enable="true" file="a.log" level="Message"/>
 <object name="Resize" class="configuration" enable="true" sizebrowser="true" center="true" scrollbar="true"/>

@@ -1,4 +1,5 @@
 #include "server/StopSequence.h"
+#include "server/RestartBudget.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -192,4 +193,20 @@ TEST(StopSequenceRules, NoServerHoldsTheStopPastItsDeadline) {
             EXPECT_EQ(step.action, Action::Finish) << answers << command;
             EXPECT_LE(now, 1000 + 4000 + 1000 + 300) << answers << command;
         }
+}
+
+// A server that keeps ending is started again three times in ten minutes
+// without asking; the fourth asks; an old restart no longer counts.
+TEST(RestartBudgetRules, ThreeInTenMinutesThenAsk) {
+    RestartBudget budget;
+    const long long minute = 60 * 1000;
+    const struct {
+        long long at;
+        bool allowed;
+    } steps[] = {
+        {0, true},           {2000, true},        {4000, true},         {6000, false},
+        {9 * minute, false}, {10 * minute, true}, {10 * minute, false}, {10 * minute + 2000, true},
+        {30 * minute, true}};
+    for (const auto& step : steps)
+        EXPECT_EQ(budget.Allow(step.at), step.allowed) << "at " << step.at << " ms";
 }
