@@ -1,7 +1,7 @@
 #!/bin/bash
 # A real flow editor (Node-RED, from npm at a pinned version) behind the host,
 # under a real window manager: a node dragged from the palette onto the canvas
-# and deployed, the editor's own Ctrl+F, undeployed changes asked about when
+# and deployed, the server killed under undeployed changes and started again, the editor's own Ctrl+F, undeployed changes asked about when
 # the window closes, closes through the window manager, again and again, and a
 # close while a flow keeps the server busy.
 . "$(dirname "$0")/lib.sh"
@@ -101,6 +101,29 @@ if app=$(wait_window "$EDITOR" 90); then
 else
     screenshot "flows-start-failed.png"
     fail "the flow editor shows"
+fi
+kill -9 $HOST 2>/dev/null
+
+# --- The server killed under undeployed changes: Restart, and Deploy writes them.
+flows_host
+if app=$(wait_window "$EDITOR" 90); then
+    editor_ready
+    before=$(deployed_injects)
+    drag_inject "$app" 398 330
+    kill -KILL "$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1)"
+    if box=$(wait_window "Fatal error" 20); then
+        press_return "$box"
+        check "killed: Restart brings the flow editor's server back" \
+            wait_log "the server answers again; the pages carry on" 60
+        sleep 2 # the editor reconnects on its own
+        click_in "$app" 881 22 # Deploy
+        more() { for _ in $(seq 150); do [ "$(deployed_injects)" -gt "$before" ] && return 0; sleep 0.1; done; return 1; }
+        check "killed: the undeployed node reaches flows.json with Deploy" more
+        screenshot "flows-restarted.png"
+    else
+        fail "killed: the server's end is said"
+    fi
+    kill -TERM $HOST; wait_exit $HOST 15
 fi
 kill -9 $HOST 2>/dev/null
 

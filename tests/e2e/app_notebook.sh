@@ -2,8 +2,9 @@
 # A real notebook server (Debian's Jupyter Notebook) behind the host, used as
 # its users use it, under a real window manager: a notebook in a window of its
 # own, its kernel through the WebSocket, the editor's own keys, unsaved work
-# asked about across windows when the main window closes, a download, a close
-# while the kernel is busy, and the notebook's own Quit. Every close goes through
+# asked about across windows when the main window closes, a download, the
+# server killed and started again under unsaved cells, a close while the kernel
+# is busy, and the notebook's own Quit. Every close goes through
 # the window manager.
 . "$(dirname "$0")/lib.sh"
 
@@ -69,6 +70,14 @@ dirty() { # a change in the notebook's last cell, unsaved
     xdotool type --delay 20 "$3"; sleep 0.5
 }
 
+open_notebook() { # work.ipynb in the file list of $tree, once the list has come; prints its id
+    for _ in $(seq 20); do
+        click_in "$tree" 138 199
+        wait_window "$NOTEBOOK" 3 && return 0
+    done
+    return 1
+}
+
 # --- The journey: open a notebook, run a cell, edit with the editor's keys.
 notebook_host
 if tree=$(wait_window "$TREE" 90); then
@@ -76,14 +85,7 @@ if tree=$(wait_window "$TREE" 90); then
     screenshot "notebook-tree.png"
     # The server prints its address with its token; the log shows "…" for it.
     check "the server's own token (the run's secret) is masked in the log" wait_log "token=…" 10
-    open_notebook() { # work.ipynb in the file list, once the list has come
-        for _ in $(seq 20); do
-            click_in "$tree" 138 199
-            nb=$(wait_window "$NOTEBOOK" 3) && return 0
-        done
-        return 1
-    }
-    if open_notebook; then
+    if nb=$(open_notebook); then
         pass "the notebook opens in a window of its own"
         main_at=$(wmctrl -lG | awk -v id="$(printf '0x%08x' "$tree")" '$1 == id {print $3, $4}')
         nb_at=$(wmctrl -lG | awk -v id="$(printf '0x%08x' "$nb")" '$1 == id {print $3, $4}')
@@ -154,6 +156,7 @@ if tree=$(wait_window "$TREE" 90); then
             check "and the server with it" server_gone
             check "the server's own clean-up ran undisturbed" bash -c "grep -q 'the server ended: ' '$LOG' && ! grep -q 'ServerProcess::Kill\|RuntimeError' '$LOG'"
         else
+            screenshot "notebook-close-failed.png"
             fail "the second close asks again"
         fi
     else
@@ -181,6 +184,36 @@ else
     fail "the start page shows for the Quit"
 fi
 kill -9 $HOST 2>/dev/null
+# --- The server killed under typed, unsaved cells: Restart, and the
+# notebook's own save writes them.
+notebook_host
+if tree=$(wait_window "$TREE" 90) && nb=$(open_notebook); then
+    wait_log "Kernel started\|KernelRestarter\|Starting buffering" 30
+    sleep 2
+    dirty "$nb" 167 "w = 'kept'; "
+    kill -KILL "$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1)"
+    if box=$(wait_window "Fatal error" 20); then
+        press_return "$box"
+        check "killed: Restart brings the notebook server back" \
+            wait_log "the server answers again; the pages carry on" 60
+        sleep 2 # the page reconnects on its own
+        # The notebook said it lost its server; its user closes that first.
+        key "$nb" Escape; sleep 1
+        click_in "$nb" 400 167
+        xdotool key --clearmodifiers ctrl+s
+        kept() { for _ in $(seq 150); do cells | grep -q "w = 'kept'" && return 0; sleep 0.1; done; return 1; }
+        check "killed: the typed cell reaches the .ipynb with the notebook's save" kept
+        screenshot "notebook-restarted.png"
+    else
+        fail "killed: the server's end is said"
+    fi
+else
+    fail "killed: the notebook opens"
+fi
+kill -TERM $HOST 2>/dev/null; wait_exit $HOST 15
+kill -9 $HOST 2>/dev/null
+pkill -f -- "--notebook-dir=$WORK/notebooks" 2>/dev/null
+
 for run in 1 2; do
     notebook_host
     if tree=$(wait_window "$TREE" 90); then
