@@ -1,12 +1,14 @@
 #!/bin/bash
 # A page's notification reaches the desktop's notification service (a stand-in
 # on a private session bus) with the application's name and icon; a click on
-# it tells the page and brings the window forward.
+# it tells the page and brings the window forward. Without a service the page is
+# still granted, and the log says why nothing shows.
 . "$(dirname "$0")/lib.sh"
 
 private_session_bus
 RECORD="$WORK/notifications.jsonl"
 /usr/bin/python3 "$HERE/notifications/service.py" "$RECORD" "$WORK/click" &
+SERVICE=$!
 for _ in $(seq 100); do [ -e "$RECORD.ready" ] && break; sleep 0.1; done
 check "the stand-in service owns the name" test -e "$RECORD.ready"
 
@@ -54,6 +56,29 @@ if app=$(wait_window "Velta Notify" 60); then
     fi
 else
     fail "the page shows"
+fi
+kill -TERM "$HOST" 2>/dev/null
+wait_exit "$HOST" 30
+
+# --- No notification service on the bus: allowed is still granted, and the
+# log says once, as a warning, that nothing reaches the desktop.
+kill "$SERVICE"; wait "$SERVICE" 2>/dev/null
+: > "$LOG"
+( cd / && exec "$WORK/app/velta-host" -no_server ) > "$WORK/host.out" 2>&1 &
+HOST=$!
+if app=$(wait_window "Velta Notify" 60); then
+    wait_log "OnNavigateComplete: .*/notify.html" 10
+    sleep 0.5
+    key "$app" space
+    check "no service: said as a warning" wait_log "Warning: .*no notification service on the session bus" 10
+    key "$app" space
+    check "no service: the page was granted its notification" \
+        bash -c "! xdotool getwindowname $app | grep -q 'notification denied\|notification default'"
+    asked_twice() { for _ in $(seq 100); do [ "$(grep -c 'permission notifications for' "$LOG")" -ge 2 ] && return 0; sleep 0.1; done; return 1; }
+    asked_twice
+    check "no service: said once" test "$(grep -c 'no notification service on the session bus' "$LOG")" -eq 1
+else
+    fail "no service: the page shows"
 fi
 kill -TERM "$HOST" 2>/dev/null
 wait_exit "$HOST" 30

@@ -59,6 +59,20 @@ bool WebKitNotifier::Show(WebKitNotification* notification, GtkWidget* view,
                       body ? body : "", &actions, &hints, -1),
         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, &error);
     if (!reply) {
+        const bool noService =
+            error && (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER));
+        if (noService) {
+            // The page keeps its permission, as it would on a desktop whose
+            // service comes later; the user's log says why nothing shows.
+            static bool said = false;
+            if (!said)
+                wxLogWarning("WebKitNotifier: no notification service on the session bus: the "
+                             "application's notifications are granted but reach no one");
+            said = true;
+            g_clear_error(&error);
+            return true;
+        }
         wxLogMessage("WebKitNotifier: the desktop's notification service did not take it (%s)",
                      error ? error->message : "?");
         g_clear_error(&error);
