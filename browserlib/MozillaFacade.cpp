@@ -13,6 +13,7 @@
 #include "browserlib/runtime/EmbeddingRuntime.h"
 #include "browserlib/runtime/engine/EngineBackend.h"
 #include "browserlib/runtime/xpcom/nsComponentManager.h"
+#include "browserlib/services/DownloadTracker.h"
 #include "browserlib/services/HelperAppLauncherDialogFactory.h"
 #include "browserlib/services/PromptServiceFactory.h"
 #include "config/HostConfig.h"
@@ -318,8 +319,46 @@ void MozillaFacade::AskEveryPageToClose(std::function<void(bool mayClose)> done)
                 (frame->IsHosted() ? hosted : frames).push_back(frame);
     }
     frames.insert(frames.end(), hosted.begin(), hosted.end());
-    CloseRound::Start(frames, std::move(done));
+    CloseRound::Start(frames, [done](bool mayClose) {
+        // The pages may go; a download under way is the user's work too.
+        const std::vector<DownloadTracker::Running> running = DownloadTracker::RunningNow();
+        if (mayClose && !running.empty() && !s_quitDuringDownloads(running)) {
+            wxLogMessage(wxS("MozillaFacade: downloads run (%s): the user keeps downloading"),
+                         DownloadTracker::Describe(running));
+            mayClose = false;
+        }
+        if (mayClose && !running.empty())
+            DownloadTracker::CancelAll(wxS("the user quit"));
+        done(mayClose);
+    });
 }
+
+bool (*MozillaFacade::s_quitDuringDownloads)(const std::vector<DownloadTracker::Running>&) =
+    [](const std::vector<DownloadTracker::Running>& running) {
+        MozillaFacade* facade = MozillaFacade::Existing();
+        HostConfig* config = facade ? facade->GetHostConfig() : nullptr;
+        const bool german = config && config->GetUILanguage().Lower() == wxS("de");
+        const wxString what = DownloadTracker::Describe(running);
+        const wxString text =
+            running.size() == 1
+                ? wxString::Format(german ? wxString(L"Ein Download läuft noch: %s. Trotzdem "
+                                                     L"beenden?")
+                                          : wxString(wxS("A download is still running: %s. Quit "
+                                                         "anyway?")),
+                                   what)
+                : wxString::Format(german ? wxString(L"Downloads laufen noch: %s. Trotzdem "
+                                                     L"beenden?")
+                                          : wxString(wxS("Downloads are still running: %s. Quit "
+                                                         "anyway?")),
+                                   what);
+        wxMessageDialog question(nullptr, text, german ? wxString(L"Download") : wxS("Download"),
+                                 wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
+        question.SetYesNoLabels(german ? wxString(L"Trotzdem beenden") : wxS("Quit anyway"),
+                                german ? wxString(L"Weiter herunterladen")
+                                       : wxS("Keep downloading"));
+        question.SetEscapeId(wxID_NO);
+        return question.ShowModal() == wxID_YES;
+    };
 
 void MozillaFacade::RemoveOneFrame(wxObject* frame, bool) {
     wxMutexLocker lock(m_Mutex);

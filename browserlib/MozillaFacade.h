@@ -4,6 +4,7 @@
 #include "browserlib/api/wxHtmlCtrl.h"
 #include "browserlib/runtime/nsEmbeddingInterfaces.h"
 #include "browserlib/runtime/xpcom/nsWeakReference.h"
+#include "browserlib/services/DownloadTracker.h"
 
 #include <atomic>
 #include <functional>
@@ -67,6 +68,8 @@ public:
     // Asks the user whether to close all windows for a profile switch; tests
     // answer it themselves.
     static bool (*s_confirmProfileSwitch)();
+    // Asked when the application closes while downloads run: true quits.
+    static bool (*s_quitDuringDownloads)(const std::vector<DownloadTracker::Running>& running);
 
 protected:
     MozillaFacade();

@@ -2,6 +2,7 @@
 #include "host/FatalError.h"
 #include "host/UserMessages.h"
 
+#include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/weakref.h>
 
@@ -182,6 +183,12 @@ void MainFrame::OnStopTimer(wxTimerEvent&) {
     m_server.DoStopAsync(m_StopTimer);
     if (!m_server.IsStopDone())
         return;
+    // A dialog's loop still unwinding (the quit ended it) has the windows on
+    // its stack: they go once it has returned.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsMain()) {
+        m_StopTimer.StartOnce(20);
+        return;
+    }
     m_StartTimer.Stop();
     m_navigation.CloseWindows();
     Destroy();

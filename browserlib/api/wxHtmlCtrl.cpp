@@ -9,6 +9,7 @@
 #include "browserlib/profile/winEmbedFileLocProvider.h"
 #include "browserlib/runtime/engine/EngineBackend.h"
 #include "browserlib/services/CPromptService.h"
+#include "browserlib/services/DownloadTracker.h"
 #include "config/HostConfig.h"
 
 #include <wx/app.h>
@@ -25,6 +26,8 @@ void wxHtmlCtrl::SetProfileRoot(const wxString& directory) {
 
 int wxHtmlCtrl::EndPageDialogs() {
     WebBrowser::SetEmbedderClosing(true);
+    // A quit the user did not answer for (a signal) does not ask: what runs ends.
+    DownloadTracker::CancelAll(wxS("the host closes"));
     return CPromptService::EndAllDialogs();
 }
 
@@ -63,6 +66,7 @@ bool wxHtmlCtrl::OnInit() {
 }
 
 bool wxHtmlCtrl::OnExit() {
+    DownloadTracker::CancelAll(wxS("the host ends"));
     MozillaFacade* facade = MozillaFacade::Existing();
     if (!facade)
         return false;

@@ -16,6 +16,7 @@ public:
     nsresult Cancel() override;
     nsresult GetSuggestedFileName(PRUnichar** name) override;
     nsresult GetSource(nsIURI** source) override;
+    EngineDownload* GetEngineDownload() override { return mDownload; }
 
     // The engine's download object is only valid while it decides.
     void Detach() { mDownload = nullptr; }

@@ -379,6 +379,8 @@ public:
                             PRBool* result) = 0;
 };
 
+class EngineDownload;
+
 class nsIHelperAppLauncher : public nsISupports {
 public:
     NS_DECLARE_IID(0x33f6facb, 0x08e3, 0x5c24, 0x91, 0x63, 0x10, 0x23, 0x89, 0xf4, 0xe3, 0x8a)
@@ -387,6 +389,8 @@ public:
     virtual nsresult Cancel() = 0;
     virtual nsresult GetSuggestedFileName(PRUnichar** name) = 0;
     virtual nsresult GetSource(nsIURI** source) = 0;
+    // The engine's download, while it is being decided and after it was saved.
+    virtual EngineDownload* GetEngineDownload() = 0;
 };
 
 class nsIHelperAppLauncherDialog : public nsISupports {

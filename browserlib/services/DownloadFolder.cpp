@@ -3,6 +3,7 @@
 #include <wx/arrstr.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
@@ -24,7 +25,7 @@ wxString DownloadFolder::Named(const wxString& userDirs, const wxString& home,
     return named.empty() ? fromEnvironment : named;
 }
 
-wxString DownloadFolder::Find() {
+wxString DownloadFolder::Find(bool create) {
     wxString home;
     if (!wxGetEnv(wxS("HOME"), &home) || home.empty())
         home = wxGetHomeDir();
@@ -37,6 +38,11 @@ wxString DownloadFolder::Find() {
     if (wxFileExists(path) && file.Open(path, "rb"))
         file.ReadAll(&text);
     wxGetEnv(wxS("XDG_DOWNLOAD_DIR"), &environment);
-    const wxString named = Named(text, home, environment);
+    wxString named = Named(text, home, environment);
+    // Where the desktop names none, the folder browsers use.
+    if (named.empty() && create)
+        named = home + wxS("/Downloads");
+    if (create && !named.empty() && !wxDirExists(named) && wxMkdir(named, 0700))
+        wxLogMessage(wxS("DownloadFolder: %s made for the downloads"), named);
     return !named.empty() && wxDirExists(named) ? named : home;
 }

@@ -1,9 +1,12 @@
 #include "browserlib/services/HelperAppLauncherDialog.h"
 
 #include "browserlib/StringConv.h"
+#include "browserlib/runtime/engine/EngineView.h"
 #include "browserlib/runtime/xpcom/LocalFile.h"
 #include "browserlib/runtime/xpcom/nsComponentManager.h"
+#include "browserlib/services/CPromptService.h"
 #include "browserlib/services/DownloadFolder.h"
+#include "browserlib/services/DownloadTracker.h"
 
 #include <wx/filedlg.h>
 
@@ -14,9 +17,12 @@ NS_INTERFACE_MAP_END
 
 wxString (*HelperAppLauncherDialog::s_chooseFile)(const wxString&) =
     [](const wxString& defaultName) {
-        wxFileDialog dialog(nullptr, wxS("Download"), DownloadFolder::Find(), defaultName,
+        if (CPromptService::RefusesDialogs())
+            return wxString(); // the host is closing
+        wxFileDialog dialog(nullptr, wxS("Download"), DownloadFolder::Find(true), defaultName,
                             wxS("*.*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+        // One of the page's dialogs: a quit ends it as cancelled.
+        return CPromptService::s_showModal(&dialog) == wxID_OK ? dialog.GetPath() : wxString();
     };
 
 HelperAppLauncherDialog::HelperAppLauncherDialog()
@@ -25,7 +31,23 @@ HelperAppLauncherDialog::HelperAppLauncherDialog()
 nsresult HelperAppLauncherDialog::Show(nsIHelperAppLauncher* launcher, nsISupports*) {
     if (!launcher)
         return NS_ERROR_NULL_POINTER;
-    return launcher->SaveToDisk(nullptr, false);
+    m_chosen.clear();
+    m_temporary.clear();
+    const nsresult rv = launcher->SaveToDisk(nullptr, false);
+    // The data goes to a file of its own beside the chosen one, which gets
+    // the chosen name only once it is complete.
+    if (NS_SUCCEEDED(rv) && !m_chosen.empty()) {
+        if (EngineDownload* download = launcher->GetEngineDownload())
+            DownloadTracker::Track(*download, m_chosen, m_temporary);
+    } else if (NS_FAILED(rv)) {
+        nsCOMPtr<nsIURI> source;
+        launcher->GetSource(getter_AddRefs(source));
+        DownloadTracker::NotChosen(
+            launcher->GetEngineDownload()
+                ? wxString::FromUTF8(launcher->GetEngineDownload()->SuggestedFileName())
+                : wxString());
+    }
+    return rv;
 }
 
 nsresult HelperAppLauncherDialog::PromptForSaveToFile(nsIHelperAppLauncher*, nsISupports*,
@@ -37,5 +59,7 @@ nsresult HelperAppLauncherDialog::PromptForSaveToFile(nsIHelperAppLauncher*, nsI
     const wxString path = s_chooseFile(StringConv::FromUnicode(defaultFile));
     if (path.empty())
         return NS_ERROR_FAILURE;
-    return NS_NewNativeLocalFile(std::string(path.fn_str()), false, result);
+    m_chosen = path;
+    m_temporary = DownloadTracker::TemporaryFor(path);
+    return NS_NewNativeLocalFile(std::string(m_temporary.fn_str()), false, result);
 }

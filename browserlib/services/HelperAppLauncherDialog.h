@@ -22,4 +22,5 @@ public:
 
 private:
     nsCOMPtr<nsIWindowWatcher> m_windowWatcher;
+    wxString m_chosen, m_temporary; // of the download being decided
 };

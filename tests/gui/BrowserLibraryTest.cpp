@@ -568,8 +568,10 @@ TEST(DownloadFolderRules, AFolderThatDoesNotExistGivesTheHomeFolder) {
     ASSERT_TRUE(wxFileName::Mkdir(home.File(".config"), 0755, wxPATH_MKDIR_FULL));
     home.Write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     EXPECT_EQ(DownloadFolder::Find(), home.path()) << "no Downloads folder: home";
-    ASSERT_TRUE(wxFileName::Mkdir(home.File("Downloads"), 0755));
+    EXPECT_EQ(DownloadFolder::Find(true), home.File("Downloads")) << "made for a download";
     EXPECT_EQ(DownloadFolder::Find(), home.File("Downloads"));
+    home.Write(".config/user-dirs.dirs", "");
+    EXPECT_EQ(DownloadFolder::Find(true), home.File("Downloads")) << "none named: ~/Downloads";
     wxSetEnv("HOME", previousHome);
     if (hadConfig)
         wxSetEnv("XDG_CONFIG_HOME", previousConfig);

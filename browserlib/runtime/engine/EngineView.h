@@ -23,6 +23,13 @@ public:
     virtual std::string SourceUrl() const = 0;
     virtual void SaveTo(const std::string& path) = 0;
     virtual void Cancel() = 0;
+    // After SaveTo: what has arrived (`total` 0 when the server did not say),
+    // and once how it ended. The download stays valid until `done` is called.
+    virtual void
+    Track(std::function<void(unsigned long long received, unsigned long long total)> progress,
+          std::function<void(bool complete, const std::string& why)> done) = 0;
+    // Ends a download under way; `done` hears it.
+    virtual void Abort() = 0;
 };
 
 // A navigation the engine asks about. The WebKit back end cannot tell at this

@@ -20,6 +20,13 @@ public:
         out << m_content;
     }
     void Cancel() override { m_record.cancelled = true; }
+    // Saved at once: complete as soon as it is tracked.
+    void Track(std::function<void(unsigned long long, unsigned long long)> progress,
+               std::function<void(bool, const std::string&)> done) override {
+        progress(m_content.size(), m_content.size());
+        done(true, std::string());
+    }
+    void Abort() override { m_record.cancelled = true; }
 
 private:
     HeadlessBackend::DownloadRecord& m_record;

@@ -15,11 +15,19 @@
 #include <wx/log.h>
 
 namespace {
-// A download while the client decides where it goes.
+// A download from the moment the client decides where it goes until it ends.
+// It keeps the engine's download alive and deletes itself once it has said
+// how the download ended (or at once, when the client did not take it).
 class WebKitDownloadAdapter : public EngineDownload {
 public:
     WebKitDownloadAdapter(WebKitDownload* download, std::string suggested)
-        : m_download(download), m_suggested(std::move(suggested)) {}
+        : m_download(download), m_suggested(std::move(suggested)) {
+        g_object_ref(m_download);
+    }
+    ~WebKitDownloadAdapter() override {
+        g_signal_handlers_disconnect_by_data(m_download, this);
+        g_object_unref(m_download);
+    }
     std::string SuggestedFileName() const override { return m_suggested; }
     std::string SourceUrl() const override {
         WebKitURIRequest* request = webkit_download_get_request(m_download);
@@ -36,16 +44,65 @@ public:
         webkit_download_set_destination(m_download, uri);
         g_free(uri);
         saved = true;
+        g_signal_connect(m_download, "received-data", G_CALLBACK(OnReceived), this);
+        g_signal_connect(m_download, "failed", G_CALLBACK(OnFailed), this);
+        g_signal_connect(m_download, "finished", G_CALLBACK(OnFinished), this);
     }
     void Cancel() override {
         if (!saved)
             webkit_download_cancel(m_download);
     }
+    void Track(std::function<void(unsigned long long, unsigned long long)> progress,
+               std::function<void(bool, const std::string&)> done) override {
+        m_progress = std::move(progress);
+        m_done = std::move(done);
+    }
+    void Abort() override {
+        m_why = "cancelled";
+        webkit_download_cancel(m_download);
+    }
     bool saved = false;
 
 private:
+    unsigned long long Total() const {
+        WebKitURIResponse* response = webkit_download_get_response(m_download);
+        return response ? webkit_uri_response_get_content_length(response) : 0;
+    }
+    static void OnReceived(WebKitDownload* download, guint64, gpointer data) {
+        auto* self = static_cast<WebKitDownloadAdapter*>(data);
+        if (self->m_progress)
+            self->m_progress(webkit_download_get_received_data_length(download), self->Total());
+    }
+    static void OnFailed(WebKitDownload*, GError* error, gpointer data) {
+        auto* self = static_cast<WebKitDownloadAdapter*>(data);
+        self->m_failed = true;
+        if (self->m_why.empty())
+            self->m_why = error ? error->message : "failed";
+    }
+    // Comes after "failed" too: the one place where the download ends.
+    static void OnFinished(WebKitDownload* download, gpointer data) {
+        auto* self = static_cast<WebKitDownloadAdapter*>(data);
+        const unsigned long long received = webkit_download_get_received_data_length(download);
+        const unsigned long long total = self->Total();
+        bool complete = !self->m_failed;
+        if (complete && total > 0 && received != total) {
+            complete = false;
+            self->m_why = "the server sent " + std::to_string(received) + " of " +
+                          std::to_string(total) + " bytes";
+        }
+        if (self->m_progress)
+            self->m_progress(received, total);
+        if (self->m_done)
+            self->m_done(complete, self->m_why);
+        delete self;
+    }
+
     WebKitDownload* m_download;
     std::string m_suggested;
+    std::function<void(unsigned long long, unsigned long long)> m_progress;
+    std::function<void(bool, const std::string&)> m_done;
+    bool m_failed = false;
+    std::string m_why;
 };
 } // namespace
 
@@ -388,12 +445,14 @@ void WebKitBackend::OnDownloadStarted(WebKitWebContext*, WebKitDownload* downloa
 
 gboolean WebKitBackend::OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
     WebKitEngineView* view = WebKitEngineView::FromWidget(webkit_download_get_web_view(download));
-    WebKitDownloadAdapter adapter(download, suggested ? suggested : "download");
     if (!view || !view->Client()) {
         webkit_download_cancel(download);
         return TRUE;
     }
-    view->Client()->OnDownload(adapter);
+    auto* adapter = new WebKitDownloadAdapter(download, suggested ? suggested : "download");
+    view->Client()->OnDownload(*adapter);
+    if (!adapter->saved)
+        delete adapter; // not taken: cancelled, nothing more to say
     return TRUE;
 }
 
