@@ -49,6 +49,8 @@ start_wm || { fail "the window manager starts"; finish; exit 1; }
 TREE="Home Page - Select or create a notebook"
 NOTEBOOK="work - Jupyter Notebook"
 notebook_host() {
+    # Each run's log starts empty; the earlier ones stay for a failure's story.
+    [ -s "$LOG" ] && cat "$LOG" >> "$WORK/notebook-runs.log"
     : > "$LOG"
     began=$(date +%s.%N)
     ( cd / && exec "$WORK/app/velta-host" ) > "$WORK/host.out" 2>&1 &
