@@ -1,5 +1,7 @@
 #include "server/ListenerOwner.h"
 
+#include "server/LeftoverServers.h"
+
 #include "platform/ProcessTable.h"
 
 #include <algorithm>
@@ -61,6 +63,11 @@ ListenerOwner::Verdict ListenerOwner::Of(int port, pid_t serverGroup) {
         for (pid_t child : ProcessTable::LiveChildren(table, tree[i]))
             if (std::find(tree.begin(), tree.end(), child) == tree.end())
                 tree.push_back(child);
+    // Last, what carries the host's mark and left the tree (a daemon the
+    // server started): still the server's own.
+    for (pid_t marked : LeftoverServers::TreeOf(LeftoverServers::Snapshot(), getpid()))
+        if (std::find(tree.begin(), tree.end(), marked) == tree.end())
+            tree.push_back(marked);
     for (pid_t pid : tree) {
         const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
         DIR* dir = opendir(fdDir.c_str());
