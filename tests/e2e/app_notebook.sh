@@ -101,9 +101,15 @@ if tree=$(wait_window "$TREE" 90); then
         xdotool key --clearmodifiers ctrl+shift+minus # the editor: split the cell
         sleep 0.5
         xdotool key --clearmodifiers shift+Return # run the second cell
-        sleep 3
-        xdotool key --clearmodifiers ctrl+s
-        saved() { for _ in $(seq 100); do cells | grep -q '^print(6\*7) # draft | 42$' && return 0; sleep 0.1; done; return 1; }
+        # Saved once the kernel has answered: the notebook's own save, again
+        # until its file holds the cell's output (a kernel may be slow to start).
+        saved() {
+            for _ in $(seq 30); do
+                xdotool key --clearmodifiers ctrl+s
+                for _ in $(seq 20); do cells | grep -q '^print(6\*7) # draft | 42$' && return 0; sleep 0.1; done
+            done
+            return 1
+        }
         check "a cell ran through the kernel and the notebook saved" saved
         saved_cells=$(cells)
         check "Alt+Left reached the editor (line start)" grep -q '^x = 1;' <<< "$saved_cells"

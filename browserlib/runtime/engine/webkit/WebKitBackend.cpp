@@ -449,7 +449,16 @@ gboolean WebKitBackend::OnDecideDestination(WebKitDownload* download, gchar* sug
         webkit_download_cancel(download);
         return TRUE;
     }
-    auto* adapter = new WebKitDownloadAdapter(download, suggested ? suggested : "download");
+    // The name the server gave it, as it gave it: newer engines put an
+    // extension of their own on the suggestion (work.ipynb became work.json).
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const char* given = response ? webkit_uri_response_get_suggested_filename(response) : nullptr;
+    std::string name = given && *given ? given : (suggested ? suggested : "download");
+    name =
+        name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    if (name.empty() || name == "." || name == "..")
+        name = suggested ? suggested : "download";
+    auto* adapter = new WebKitDownloadAdapter(download, name);
     view->Client()->OnDownload(*adapter);
     if (!adapter->saved)
         delete adapter; // not taken: cancelled, nothing more to say
