@@ -165,6 +165,23 @@ bool HostApp::OnInit() {
             std::vector<std::string> items;
             for (const wxString& candidate : m_toOpen)
                 items.push_back(std::string(candidate.utf8_str()));
+            if (!InstanceLock::Fits(items)) {
+                // Refused here, where the user can be told, never dropped there.
+                const wxString& language = appConfig.GetUILanguage();
+                wxLogError(wxS("HostApp::OnInit what this start was asked to open is longer than "
+                               "%zu bytes: refused"),
+                           InstanceLock::kMostRequestBytes);
+                UiServices::Get().ShowMessage(
+                    UserMessages::FatalCaption(language),
+                    UserMessages::Pick(language,
+                                       L"Was geöffnet werden soll, ist zu lang, um an die laufende "
+                                       L"Anwendung übergeben zu werden (höchstens 64 KB).",
+                                       L"What is to be opened is too long to be handed to the "
+                                       L"running application (64 KB at most)."),
+                    UiServices::Icon::Error);
+                std::fflush(nullptr);
+                _exit(1);
+            }
             const bool answered = m_instance->AskFirstToComeForward(items);
             // A host that is ending no longer answers: this start waits for
             // its end (its stop's deadline at most) and then runs as the first.

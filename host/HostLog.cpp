@@ -67,7 +67,30 @@ wxString HostLog::FormatLine(wxLogLevel level, const wxString& text, time_t when
         line += wxS("Error: ");
     else if (level == wxLOG_Warning)
         line += wxS("Warning: ");
-    return line + Shortened(WithoutSecret(text));
+    return line + OneLine(Shortened(WithoutSecret(text)));
+}
+
+wxString HostLog::OneLine(const wxString& text) {
+    // What came from outside (arguments, addresses, titles, a server's output)
+    // cannot start a line of its own that reads as the host's.
+    wxString line;
+    line.reserve(text.length());
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code == '\n')
+            line += wxS("\\n");
+        else if (code == '\r')
+            line += wxS("\\r");
+        else if (code == '\t')
+            line += c;
+        else if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || code == 0x2028 ||
+                 code == 0x2029)
+            line += code > 0xff ? wxString::Format(wxS("\\u%04x"), code)
+                                : wxString::Format(wxS("\\x%02x"), code);
+        else
+            line += c;
+    }
+    return line;
 }
 
 wxLog* HostLog::CreateTarget(FILE* file) {

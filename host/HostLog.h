@@ -25,6 +25,8 @@ public:
     // data: URL may hold a whole document) is cut, with a marker and its length.
     static wxString Shortened(const wxString& text, size_t most = 300);
     static wxString FormatLine(wxLogLevel level, const wxString& text, time_t when);
+    // `text` as one line: line breaks and other control characters escaped ("\n").
+    static wxString OneLine(const wxString& text);
     // A secret no log line may show: wherever it stands, "…" does.
     static void HideSecret(const wxString& secret);
     // `text` with that secret hidden, for text that leaves the log's path.

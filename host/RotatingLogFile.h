@@ -32,4 +32,5 @@ private:
     long long m_limit;
     long long m_size = 0;
     FILE* m_file = nullptr;
+    bool m_failureSaid = false;
 };

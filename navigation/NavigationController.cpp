@@ -3,6 +3,7 @@
 #include "navigation/NavigationPolicy.h"
 
 #include "config/HostConfig.h"
+#include "config/LogFilePath.h"
 #include "navigation/DisplayManager.h"
 #include "navigation/MainFrame.h"
 #include "navigation/OpenRequest.h"
@@ -265,7 +266,9 @@ void NavigationController::OpenNext() {
 }
 
 WindowMemory::State NavigationController::RecallWindow() {
-    const wxString file = WindowMemory::FileIn(m_hostConfig->GetAppDataDirectory());
+    // The folder as the log's: its variables and ${data.dir} expanded.
+    const wxString file =
+        WindowMemory::FileIn(LogFilePath::Directory(m_hostConfig->GetAppDataDirectory()));
     WindowMemory::State state = WindowMemory::Load(file);
     if (!state.valid) {
         wxLogMessage(wxS("NavigationController: no window remembered in %s"), file);
@@ -305,7 +308,9 @@ void NavigationController::RememberWindow() {
         state.rect = frame->GetRect();
     state.maximized = frame->IsMaximized() && !frame->IsFullScreen();
     state.zoomPercent = m_MozillaHtmlCtrl->GetZoomPercent();
-    const wxString file = WindowMemory::FileIn(m_hostConfig->GetAppDataDirectory());
+    // The folder as the log's: its variables and ${data.dir} expanded.
+    const wxString file =
+        WindowMemory::FileIn(LogFilePath::Directory(m_hostConfig->GetAppDataDirectory()));
     if (WindowMemory::Save(file, state))
         wxLogMessage(wxS("NavigationController: window remembered in %s: %d,%d %dx%d%s, zoom %d%%"),
                      file, state.rect.x, state.rect.y, state.rect.width, state.rect.height,

@@ -1,5 +1,10 @@
 #include "navigation/WindowMemory.h"
 
+#include "platform/PrivateFile.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -89,27 +94,28 @@ wxString WindowMemory::FileIn(const wxString& appDataDirectory) {
 }
 
 WindowMemory::State WindowMemory::Load(const wxString& path) {
-    if (!wxFileName::FileExists(path))
+    const std::string name(path.fn_str());
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0)
         return State();
-    wxLogNull quiet;
-    wxFFile file(path, wxS("r"));
-    wxString text;
-    if (!file.IsOpened() || file.Length() > 4096 || !file.ReadAll(&text))
+    std::string text, why;
+    if (!PrivateFile::Read(name, kMostBytes, &text, &why)) {
+        // Set aside, so the next run starts clean and the user can look at it.
+        const bool aside = std::rename(name.c_str(), (name + ".damaged").c_str()) == 0;
+        wxLogWarning(wxS("WindowMemory: %s is damaged (%s)%s; the window starts where the "
+                         "configuration says"),
+                     path, wxString::FromUTF8(why.c_str()),
+                     aside ? wxS(", set aside as .damaged") : wxS(""));
         return State();
-    return Parse(text);
+    }
+    return Parse(wxString::FromUTF8(text.c_str()));
 }
 
-bool WindowMemory::Save(const wxString& path, const State& state) {
-    wxLogNull quiet;
-    const wxString temporary = path + wxS(".tmp");
-    bool written = false;
-    {
-        wxFFile file(temporary, wxS("w"));
-        written = file.IsOpened() && file.Write(Format(state)) && file.Close();
-    }
-    if (!written || !wxRenameFile(temporary, path, true)) {
-        wxRemoveFile(temporary);
-        return false;
-    }
-    return true;
+bool WindowMemory::Save(const wxString& path, const State& state, wxString* why) {
+    std::string failure;
+    const bool saved = PrivateFile::Replace(std::string(path.fn_str()),
+                                            std::string(Format(state).utf8_str()), &failure);
+    if (!saved && why)
+        *why = wxString::FromUTF8(failure.c_str());
+    return saved;
 }

@@ -26,7 +26,10 @@ public:
     static wxString FileIn(const wxString& appDataDirectory);
     static State Load(const wxString& path);
     // Written beside the file and renamed over it: a crash never leaves half a file.
-    static bool Save(const wxString& path, const State& state);
+    // False, with `why`, when it could not be written (a full disk, a folder not ours).
+    static bool Save(const wxString& path, const State& state, wxString* why = nullptr);
+    // A window-state file larger than this is damaged.
+    static constexpr size_t kMostBytes = 256 * 1024;
 
     // The least of a window that must be on a screen for the user to grab it.
     static constexpr int kGrab = 64;

@@ -185,6 +185,13 @@ bool InstanceLock::AcceptRequest(std::vector<std::string>* items) {
     return forward;
 }
 
+bool InstanceLock::Fits(const std::vector<std::string>& items) {
+    size_t size = std::string("forward\n").size();
+    for (const std::string& item : items)
+        size += Escape(item).size() + 6;
+    return size < kMostRequestBytes - 16;
+}
+
 bool InstanceLock::AskFirstToComeForward(const std::vector<std::string>& items) const {
     sockaddr_un address;
     if (!FillAddress(SocketPath(), address))

@@ -36,6 +36,8 @@ public:
 
     // What one request may carry in all.
     static constexpr size_t kMostRequestBytes = 64 * 1024;
+    // Whether `items` fit into one request.
+    static bool Fits(const std::vector<std::string>& items);
 
     std::string LockPath() const;
     std::string SocketPath() const;

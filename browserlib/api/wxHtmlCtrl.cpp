@@ -61,6 +61,9 @@ void wxHtmlCtrl::SetPermissions(const PermissionSettings& settings) {
 
 bool wxHtmlCtrl::OnInit() {
     CPromptService::AllowDialogs();
+    EngineBackend::s_warn = [](const std::string& text) {
+        wxLogWarning(wxS("%s"), wxString::FromUTF8(text.c_str()));
+    };
     WebBrowser::SetEmbedderClosing(false);
     return MozillaFacade::GetFacade() != nullptr;
 }

@@ -1,5 +1,7 @@
 #include "browserlib/runtime/PrefService.h"
 
+#include "platform/PrivateFile.h"
+
 #include "browserlib/runtime/xpcom/LocalFile.h"
 #include "browserlib/runtime/xpcom/nsMemory.h"
 
@@ -174,14 +176,7 @@ nsresult PrefService::SavePrefFile(nsIFile* file) {
         path = mDirectory + "/" + FileName;
     }
     // Replaced as a whole, never left half-written.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << Serialize(mValues);
-        if (!out.flush())
-            return NS_ERROR_FAILURE;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0 ? NS_OK : NS_ERROR_FAILURE;
+    return PrivateFile::Replace(path, Serialize(mValues)) ? NS_OK : NS_ERROR_FAILURE;
 }
 
 void PrefService::UseProfileDirectory(const std::string& directory) {

@@ -1,5 +1,7 @@
 #include "browserlib/runtime/ProfileManager.h"
 
+#include "platform/PrivateFile.h"
+
 #include "browserlib/runtime/PrefService.h"
 #include "browserlib/runtime/engine/EngineBackend.h"
 #include "browserlib/runtime/xpcom/LocalFile.h"
@@ -76,14 +78,7 @@ nsresult ProfileManager::Save() {
     text << "current=" << mCurrent << "\n";
     for (const Profile& p : mProfiles)
         text << "profile." << p.name << "=" << p.directory << "\n";
-    const std::string path = mRoot + "/" + ListFile, temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << text.str();
-        if (!out.flush())
-            return NS_ERROR_FAILURE;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0 ? NS_OK : NS_ERROR_FAILURE;
+    return PrivateFile::Replace(mRoot + "/" + ListFile, text.str()) ? NS_OK : NS_ERROR_FAILURE;
 }
 
 const ProfileManager::Profile* ProfileManager::Find(const std::string& name) const {

@@ -32,6 +32,13 @@ TEST(HostLog, LineFormat) {
     EXPECT_EQ(HostLog::FormatLine(wxLOG_Error, "broken", when), "13:05:09: Error: broken");
     EXPECT_EQ(HostLog::FormatLine(wxLOG_Warning, "odd", when), "13:05:09: Warning: odd");
     EXPECT_EQ(HostLog::FormatLine(wxLOG_Message, "fine", when), "13:05:09: fine");
+    // Text from outside stays on its line: no forged entry of the host's.
+    EXPECT_EQ(HostLog::FormatLine(wxLOG_Message,
+                                  "open /tmp/a\n10:00:00: Error: FatalError: forged\r\x1b[2J\tend",
+                                  when),
+              "13:05:09: open /tmp/a\\n10:00:00: Error: FatalError: forged\\r\\x1b[2J\tend");
+    EXPECT_EQ(HostLog::OneLine(wxString::FromUTF8("caf\xc3\xa9 \xe2\x80\xa8x")),
+              wxString::FromUTF8("caf\xc3\xa9 \\u2028x"));
     const wxString document = "data:text/html," + wxString('x', 5000);
     EXPECT_EQ(HostLog::FormatLine(wxLOG_Message, "FilterUrl " + document + " refused", when),
               "13:05:09: FilterUrl " + document.Left(300) + "... (cut, 5015 characters) refused")

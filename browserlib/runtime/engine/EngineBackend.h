@@ -55,6 +55,10 @@ public:
     virtual void SetPermissions(const PermissionSettings& settings);
     const PermissionSettings& Permissions() const { return m_permissions; }
     const PermissionPolicy::Answers& PermissionAnswers();
+    // A kept-answers file larger than this is damaged.
+    static constexpr size_t kMostAnswerBytes = 256 * 1024;
+    // Where the engine layer's warnings go (the log, once the library runs).
+    static void (*s_warn)(const std::string& text);
     void KeepPermissionAnswer(const std::string& origin, const std::string& kind, bool allowed);
 
 protected:

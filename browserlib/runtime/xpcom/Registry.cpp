@@ -1,5 +1,7 @@
 #include "browserlib/runtime/xpcom/Registry.h"
 
+#include "platform/PrivateFile.h"
+
 #include "browserlib/runtime/DirectoryService.h"
 #include "browserlib/runtime/xpcom/LocalFile.h"
 #include "browserlib/runtime/xpcom/nsComponentManager.h"
@@ -103,12 +105,5 @@ nsresult Registry::Save() {
     for (const auto& [key, values] : mKeys)
         for (const auto& [name, value] : values)
             text << key << '\t' << name << '\t' << value << '\n';
-    const std::string temporary = mPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << text.str();
-        if (!out.flush())
-            return NS_ERROR_FAILURE;
-    }
-    return std::rename(temporary.c_str(), mPath.c_str()) == 0 ? NS_OK : NS_ERROR_FAILURE;
+    return PrivateFile::Replace(mPath, text.str()) ? NS_OK : NS_ERROR_FAILURE;
 }
