@@ -155,6 +155,12 @@ bool HostApp::OnInit() {
         configFile.MakeAbsolute();
         m_instance = std::make_unique<InstanceLock>(
             InstanceLock::KeyFor(std::string(configFile.GetFullPath().fn_str())));
+        std::string skipped;
+        const std::string lockFolder = InstanceLock::Directory(&skipped);
+        if (!skipped.empty())
+            wxLogWarning(wxS("HostApp::OnInit the single-instance folder %s is used: %s"),
+                         wxString::FromUTF8(lockFolder.c_str()),
+                         wxString::FromUTF8(skipped.c_str()));
         // What the desktop asks this start to open (a link, a file): relative
         // paths are this start's, made absolute before they travel.
         wxArrayString words;

@@ -1,4 +1,5 @@
 #include "platform/InstanceLock.h"
+#include <vector>
 
 #include <cerrno>
 #include <chrono>
@@ -71,13 +72,43 @@ std::string InstanceLock::KeyFor(const std::string& configPath) {
     return text;
 }
 
-std::string InstanceLock::Directory() {
+std::string InstanceLock::UnsafeBecause(const std::string& dir) {
+    struct stat info;
+    if (lstat(dir.c_str(), &info) != 0)
+        return "cannot be made";
+    if (!S_ISDIR(info.st_mode))
+        return "not a folder";
+    if (info.st_uid != getuid())
+        return "another user's (uid " + std::to_string(info.st_uid) + ")";
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return "writable by others";
+    return std::string();
+}
+
+std::string InstanceLock::Directory(std::string* skipped) {
+    // The first folder that is the user's alone: another user must never hold
+    // the socket a second start talks to, or the lock.
+    std::vector<std::string> candidates;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && *runtime == '/'
-                          ? std::string(runtime) + "/velta-host"
-                          : "/tmp/velta-host-" + std::to_string(static_cast<long>(getuid()));
-    mkdir(dir.c_str(), 0700);
-    return dir;
+    if (runtime && *runtime == '/')
+        candidates.push_back(std::string(runtime) + "/velta-host");
+    candidates.push_back("/tmp/velta-host-" + std::to_string(static_cast<long>(getuid())));
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') {
+        const std::string cache = std::string(home) + "/.cache";
+        mkdir(cache.c_str(), 0700);
+        mkdir((cache + "/velta-host").c_str(), 0700);
+        candidates.push_back(cache + "/velta-host/run");
+    }
+    for (const std::string& dir : candidates) {
+        mkdir(dir.c_str(), 0700);
+        const std::string why = UnsafeBecause(dir);
+        if (why.empty())
+            return dir;
+        if (skipped)
+            *skipped += (skipped->empty() ? "" : "; ") + dir + " is " + why;
+    }
+    return candidates.back();
 }
 
 InstanceLock::InstanceLock(std::string key) : m_key(std::move(key)) {}

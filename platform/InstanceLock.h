@@ -11,8 +11,13 @@ class InstanceLock {
 public:
     // The installation's key: a hash of its configuration file's absolute path.
     static std::string KeyFor(const std::string& configPath);
-    // The folder of the locks and sockets, created private to the user.
-    static std::string Directory();
+    // The folder of the locks and sockets: the first of $XDG_RUNTIME_DIR/velta-host,
+    // /tmp/velta-host-<uid> and ~/.cache/velta-host/run that is the user's alone
+    // (made 0700); `skipped` says which were not and why.
+    static std::string Directory(std::string* skipped = nullptr);
+    // Why a folder may not hold them (empty: it may): another user's, writable
+    // by others, a link.
+    static std::string UnsafeBecause(const std::string& dir);
 
     explicit InstanceLock(std::string key);
     ~InstanceLock();
