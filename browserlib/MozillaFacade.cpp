@@ -23,6 +23,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 
 namespace {
 MozillaFacade* theFacade = nullptr;
@@ -263,6 +264,26 @@ nsresult MozillaFacade::CreateChromeWindow(nsIWebBrowserChrome* parent, PRUint32
         return NS_ERROR_NULL_POINTER;
     *result = nullptr;
     IMozillaHost* host = m_Host ? m_Host : ZeroHost::Get();
+    // A page that opens windows in a loop must not flood the desktop (and
+    // the memory): beyond the limit window.open gives the page null.
+    const unsigned most =
+        m_HostConfig ? m_HostConfig->GetMaxWindows() : HostConfig::kDefaultMaxWindows;
+    size_t open = 0;
+    {
+        wxMutexLocker lock(m_Mutex);
+        for (wxObject* entry : m_Frames)
+            if (auto* frame = dynamic_cast<CBrowserFrame*>(entry); frame && !frame->IsClosing())
+                ++open;
+    }
+    if (open >= most) {
+        const long long now = wxGetLocalTimeMillis().GetValue();
+        if (now - m_lastRefusedWindowMs > 5000)
+            wxLogWarning(wxS("MozillaFacade: %zu windows are open, as many as MaxWindows allows: "
+                             "a page's new window is refused"),
+                         open);
+        m_lastRefusedWindowMs = now;
+        return NS_ERROR_FAILURE;
+    }
     BrowserFrameOptions params;
     params.name = wxString::Format(wxS("New window %d"), m_windowNumber);
     params.chromeFlags = chromeFlags;

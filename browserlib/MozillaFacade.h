@@ -86,4 +86,5 @@ private:
     HostConfig* m_HostConfig = nullptr;
     IMozillaHost* m_Host = nullptr;
     int m_windowNumber = 0;
+    long long m_lastRefusedWindowMs = -100000; // a burst of refusals is said once
 };

@@ -23,6 +23,7 @@ const std::map<wxString, std::vector<const char*>>& Keys() {
         {"SplashScreenEnd", {}},
         {"ServerDirectory", {}},
         {"ServerStartCommand", {"restart"}},
+        {"MaxWindows", {}},
         {"ServerEnvironment", {}},
         {"ServerUrl", {"intervalMS"}},
         {"ServerPort", {"baseport"}},

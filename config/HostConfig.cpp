@@ -78,6 +78,13 @@ bool HostConfig::LoadValues() {
     ReadValue(wxS("SplashScreenEnd"), kClass, m_splashScreenEnd);
     ReadValue(wxS("ServerDirectory"), kClass, m_serverDirectory);
     ReadValue(wxS("ServerStartCommand"), kClass, m_serverStartCommand);
+    {
+        wxString most;
+        ReadValue(wxS("MaxWindows"), kClass, most);
+        const unsigned long parsed = XmlConfig::ParseUnsigned(most);
+        if (parsed > 0)
+            m_maxWindows = static_cast<unsigned>(std::min(parsed, 1000UL));
+    }
     if (const wxXmlNode* node = FindKey(wxS("ServerStartCommand"), kClass)) {
         const Restart restart = ParseRestart(node->GetAttribute(wxS("restart"), wxS("ask")));
         m_serverRestart = restart == Restart::Unknown ? Restart::Ask : restart;

@@ -53,6 +53,9 @@ public:
     // What happens when the server ends under the application (ServerStartCommand restart).
     enum class Restart { Ask, Auto, Never, Unknown };
     Restart GetServerRestart() const { return m_serverRestart; }
+    // How many windows the application may have open at once (MaxWindows).
+    unsigned GetMaxWindows() const { return m_maxWindows; }
+    static constexpr unsigned kDefaultMaxWindows = 20;
     static Restart ParseRestart(const wxString& value);
     unsigned GetStartTimeout() const { return m_startTimeout; }
     unsigned GetBasePort() const { return m_basePort; }
@@ -135,6 +138,7 @@ protected:
     wxString m_serverToken;
     wxString m_serverEnvironment;
     Restart m_serverRestart = Restart::Ask;
+    unsigned m_maxWindows = kDefaultMaxWindows;
     wxString m_serverUrl;
     unsigned m_statusCheckIntervalMS = 1000;
     wxString m_commandPrefix;

@@ -183,9 +183,9 @@ void MainFrame::OnStopTimer(wxTimerEvent&) {
     m_server.DoStopAsync(m_StopTimer);
     if (!m_server.IsStopDone())
         return;
-    // A dialog's loop still unwinding (the quit ended it) has the windows on
-    // its stack: they go once it has returned.
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsMain()) {
+    // A page dialog's loop still unwinding (the quit ended it) has the
+    // windows on its stack: they go once it has returned.
+    if (wxHtmlCtrl::OpenPageDialogs() > 0) {
         m_StopTimer.StartOnce(20);
         return;
     }

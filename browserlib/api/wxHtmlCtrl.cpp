@@ -31,6 +31,10 @@ int wxHtmlCtrl::EndPageDialogs() {
     return CPromptService::EndAllDialogs();
 }
 
+int wxHtmlCtrl::OpenPageDialogs() {
+    return CPromptService::OpenDialogCount();
+}
+
 void wxHtmlCtrl::RouteScheme(const wxString& scheme) {
     EngineBackend::Get().RouteScheme(std::string(scheme.Lower().utf8_str()));
 }

@@ -63,6 +63,8 @@ public:
     // shown, and a renderer that ends is not started again.
     // How many dialogs were open.
     static int EndPageDialogs();
+    // Page dialogs whose loops have not returned yet.
+    static int OpenPageDialogs();
     // Starts the engine ahead of the first browser, so its page comes sooner.
     static void Prewarm();
     // A cookie that every request of the browsers to `host` carries, for this

@@ -94,6 +94,10 @@ int CPromptService::EndAllDialogs() {
     return open;
 }
 
+int CPromptService::OpenDialogCount() {
+    return static_cast<int>(OpenDialogs().size());
+}
+
 bool CPromptService::RefusesDialogs() {
     return g_refuseAll;
 }

@@ -47,6 +47,8 @@ public:
     // one so at once: the host is closing.
     // How many were open.
     static int EndAllDialogs();
+    // Dialogs shown whose loops have not returned yet.
+    static int OpenDialogCount();
     static bool RefusesDialogs();
     static void AllowDialogs();
     static void SetLabelRefit(wxDialog* dialog, wxWindow* control, const wxString& label);

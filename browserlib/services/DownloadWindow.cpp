@@ -3,7 +3,9 @@
 #include "platform/ProgramPath.h"
 #include "platform/StopSignals.h"
 
+#include <algorithm>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -57,6 +59,17 @@ DownloadWindow::DownloadWindow(const wxString& name, const wxString& path, bool 
     m_folder->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Open(wxFileName(m_path).GetPath()); });
     // Closing it while the download runs does not end the download.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+    // Out of the application's way, where the desktop shows its notifications:
+    // the bottom right of the work area, above the download windows before it.
+    const int display = wxDisplay::GetFromPoint(wxGetMousePosition());
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    int above = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != this && window->GetName() == wxS("download") && window->IsShown())
+            above += window->GetSize().y + FromDIP(8);
+    const wxSize size = GetSize();
+    SetPosition(wxPoint(area.GetRight() - size.x - FromDIP(16),
+                        std::max(area.y, area.GetBottom() - size.y - FromDIP(16) - above)));
     m_closeTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(true); });
 }

@@ -127,7 +127,7 @@ if wait_window "Velta Demo" 60 > /dev/null; then
     if box=$(wait_window "Fatal error" 30); then
         pass "a server that ends by itself is reported to the user"
         screenshot "close-server-ended.png"
-        press_return "$box"
+        key "$box" Escape # Quit; Restart is the default
         wait_exit $HOST 20
         check "and the host exits with code 3 ($EXIT_CODE)" test "$EXIT_CODE" = 3
     else

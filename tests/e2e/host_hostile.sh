@@ -34,6 +34,7 @@ run() { # run FOLDER [ARGS]: until its window shows; $HOST
 quit() { kill -TERM "$HOST"; wait_exit "$HOST" 30; }
 close() { wm_close "$WIN"; wait_exit "$HOST" 30; }
 mode() { stat -c %a "$1"; }
+tree_of() { echo "$1"; local child; for child in $(pgrep -P "$1"); do tree_of "$child"; done; }
 
 # --- Links planted in a shared folder by another user: their targets stay as
 # they were; the host's own files are regular and the user's alone.
@@ -122,6 +123,32 @@ if mount -t tmpfs -o size=1m tmpfs "$FULL" 2> /dev/null; then
     kill -9 "$HOST" 2>/dev/null
     umount "$FULL"
 fi
+
+# --- A page that opens windows in a loop gets MaxWindows of them (here 8),
+# and the host's tree stays small.
+app "$WORK/flood" "$WORK/flood-data" "<object name=\"MaxWindows\" class=\"configuration\">8</object>"
+sed -i "s#/index.html#/flood.html#" "$WORK/flood/app.config.xml"
+LOG="$WORK/flood-data/host.log"
+( cd / && exec "$WORK/flood/velta-host" -no_server ) > "$WORK/host.out" 2>&1 &
+HOST=$!
+if FLOOD=$(wait_window "Flood [0-9]*" 60); then
+    check "window.open in a loop: 7 windows besides the application's ($(xdotool getwindowname "$FLOOD"))" \
+        test "$(xdotool getwindowname "$FLOOD")" = "Flood 7"
+    check "window.open in a loop: the refusal said once" \
+        test "$(grep -c 'as many as MaxWindows allows' "$LOG")" -eq 1
+    pss() { # the host's tree in kB
+        local total=0 pid
+        for pid in $(tree_of "$HOST"); do
+            total=$((total + $(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2> /dev/null || echo 0)))
+        done
+        echo "$total"
+    }
+    check "window.open in a loop: the host's tree under 1.5 GB ($(pss) kB)" test "$(pss)" -lt 1572864
+    quit
+else
+    fail "window.open in a loop: the page shows"
+fi
+kill -9 "$HOST" 2>/dev/null
 
 # --- A newline in an argument is one line of the log.
 app "$WORK/newline" "$WORK/newline-data"

@@ -40,6 +40,7 @@ TEST_F(ConfigTest, AFileWithOnlyStartUrlKeepsEveryOtherDefault) {
     EXPECT_EQ(config.GetServerPort(), 80u);
     EXPECT_EQ(config.GetBGColor(), "BLACK");
     EXPECT_EQ(config.GetServerRestart(), HostConfig::Restart::Ask);
+    EXPECT_EQ(config.GetMaxWindows(), 20u);
     EXPECT_EQ(config.GetRefreshDelayMS(), 200u);
     EXPECT_TRUE(config.UseExternalBrowserForExternalUrls());
     EXPECT_FALSE(config.IsLoggingEnabled());
@@ -463,6 +464,7 @@ TEST(ConfigFindingsTable, CorrectFilesAndOtherSystemsAreSilent) {
 <object name="MainWindowRect" class="configuration" x="-10" y="+20" dx="800" dy="600"/>
 <object name="ServerPort" class="configuration" baseport=" 8080"/>
 <object name="ServerStartCommand" class="configuration" restart="Auto">server</object>
+<object name="MaxWindows" class="configuration">8</object>
 <object name="ServerUrl" class="configuration" intervalMS="200">http://localhost/</object>
 <object name="Logging" class="configuration" enable="true" file="a.log" level="Message"/>
 <object name="Resize" class="configuration" enable="true" sizebrowser="true" center="true" scrollbar="true"/>
