@@ -293,10 +293,11 @@ int HostApp::OnRun() {
 }
 
 namespace {
-// A second start knocking on the first one's socket.
-struct SecondStartHandler : wxEventLoopSourceHandler {
-    std::function<void()> onRequest;
-    void OnReadWaiting() override { onRequest(); }
+// A descriptor the event loop watches: a second start knocking on the first
+// one's socket, a stop signal.
+struct ReadableHandler : wxEventLoopSourceHandler {
+    std::function<void()> onReady;
+    void OnReadWaiting() override { onReady(); }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
 };
@@ -306,8 +307,8 @@ void HostApp::WatchSecondStarts() {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!loop || !m_instance)
         return;
-    auto* handler = new SecondStartHandler; // lives as long as the program
-    handler->onRequest = [this] {
+    auto* handler = new ReadableHandler; // lives as long as the program
+    handler->onReady = [this] {
         std::vector<std::string> items;
         if (!m_instance || !m_instance->AcceptRequest(&items))
             return;
@@ -321,22 +322,13 @@ void HostApp::WatchSecondStarts() {
                                               wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
 }
 
-namespace {
-struct StopSignalHandler : wxEventLoopSourceHandler {
-    std::function<void()> onSignal;
-    void OnReadWaiting() override { onSignal(); }
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override {}
-};
-} // namespace
-
 void HostApp::WatchStopSignals() {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!loop || StopSignals::Descriptor() < 0)
         return;
-    auto* handler = new StopSignalHandler; // lives as long as the program
+    auto* handler = new ReadableHandler; // lives as long as the program
     wxWeakRef<MainFrame> frame(m_mainFrame);
-    handler->onSignal = [frame] {
+    handler->onReady = [frame] {
         for (StopSignals::Received got = StopSignals::Read(); got.signal != 0;
              got = StopSignals::Read()) {
             const bool stopping = frame && frame->IsStopping();

@@ -145,7 +145,11 @@ NavigationPolicy::Decision NavigationPolicy::Decide(const NavigationRequest& req
 
 std::vector<DocumentRule> NavigationPolicy::DocumentRules(const Settings& settings) {
     std::vector<DocumentRule> rules;
-    const wxString startUrl = UrlClassifier::WithoutDefaultPort(settings.startUrl);
+    // The rules are kept on disk by the engine: never with the start page's
+    // query, which may carry the server's secret (?token=VELTA_SERVER_TOKEN).
+    const wxString full = UrlClassifier::WithoutDefaultPort(settings.startUrl);
+    const bool hasQuery = full.Find(wxS('?')) != wxNOT_FOUND;
+    const wxString startUrl = full.BeforeFirst(wxS('?')).BeforeFirst(wxS('#'));
     const WebUrl start(startUrl);
     if (!settings.useExternalBrowser)
         return rules;
@@ -171,5 +175,7 @@ std::vector<DocumentRule> NavigationPolicy::DocumentRules(const Settings& settin
     }
     // The start address itself is never external.
     add(A::Allow, M::Exact, startUrl);
+    if (hasQuery)
+        add(A::Allow, M::Prefix, startUrl + wxS("?"));
     return rules;
 }

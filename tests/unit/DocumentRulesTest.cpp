@@ -126,6 +126,17 @@ TEST(DocumentRulesForTheApplication, OtherStartsAndOddText) {
     EXPECT_FALSE(EngineBlocks(rules, "http://[::1]:9/x")) << "an IPv6 host, any port";
     EXPECT_TRUE(EngineBlocks(rules, "http://[::2]:8470/app/"));
 
+    // A start page whose query carries the server's secret: the rules the
+    // engine keeps on disk never hold it, and the page is still the application.
+    settings.startUrl = "http://127.0.0.1:8888/tree?token=s3cr3t";
+    settings.relativeExternalUrls = "/docs";
+    rules = NavigationPolicy::DocumentRules(settings);
+    for (const DocumentRule& rule : rules)
+        EXPECT_EQ(rule.text.find("s3cr3t"), std::string::npos) << rule.text;
+    EXPECT_FALSE(EngineBlocks(rules, "http://127.0.0.1:8888/tree?token=s3cr3t"));
+    settings.relativeExternalUrls.clear();
+    settings.startUrl = "http://[::1]:8470/app/";
+
     settings.useExternalBrowser = false;
     EXPECT_TRUE(NavigationPolicy::DocumentRules(settings).empty())
         << "external addresses shown inside: nothing to keep out";
