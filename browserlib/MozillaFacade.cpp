@@ -421,7 +421,7 @@ bool MozillaFacade::GetTempDirectory(wxString& out) {
     if (dir.Last() != PlatformInfo::PathSeparator())
         dir += PlatformInfo::PathSeparator();
     dir += m_TempDirName;
-    if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0777)) {
+    if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0700)) {
         wxLogError(wxS("Cannot create directory %s"), dir);
         return false;
     }

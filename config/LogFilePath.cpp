@@ -137,7 +137,7 @@ wxString LogFilePath::Build(const wxString& directory, const wxString& fileName,
     const wxString dir = path.BeforeLast(sep);
     if (!dir.empty() && !wxDirExists(dir)) {
         wxLogNull quiet;
-        wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
     }
     return path;
 }

@@ -56,7 +56,7 @@ nsresult ProfileManager::Load() {
     if (NS_FAILED(rv))
         return rv;
     mRoot = LocalFile::PathOf(root);
-    mkdir(mRoot.c_str(), 0775);
+    mkdir(mRoot.c_str(), 0700);
     std::ifstream in(mRoot + "/" + ListFile);
     std::string line;
     while (std::getline(in, line)) {

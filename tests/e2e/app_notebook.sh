@@ -87,6 +87,10 @@ if tree=$(wait_window "$TREE" 90); then
     screenshot "notebook-tree.png"
     # The server prints its address with its token; the log shows "…" for it.
     check "the server's own token (the run's secret) is masked in the log" wait_log "token=…" 10
+    secret=$(server_token "$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1)")
+    rules=$(find "$HOME" -name 'ContentRuleList-*' 2>/dev/null | head -n 1)
+    check "the engine's kept document rules do not hold the secret ($(basename "${rules:-none}"))" \
+        bash -c "[ -n '$rules' ] && [ -n '$secret' ] && ! grep -qF -- '$secret' '$rules'"
     if nb=$(open_notebook); then
         pass "the notebook opens in a window of its own"
         main_at=$(wmctrl -lG | awk -v id="$(printf '0x%08x' "$tree")" '$1 == id {print $3, $4}')

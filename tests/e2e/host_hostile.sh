@@ -71,6 +71,8 @@ if su nobody -s /bin/sh -c "mkdir -m 777 '$PLANTED'"; then
         check "another user's folder: not used, and the log says why" \
             wait_log "single-instance folder .* is used: $PLANTED is another user's" 5
         check "another user's folder: nothing of the host's in it" test -z "$(ls -A "$PLANTED")"
+        check "the data folder the host made is the user's alone ($(mode "$WORK/single-data"))" \
+            test "$(mode "$WORK/single-data")" = 700
         ( cd / && exec "$WORK/single/velta-host" -no_server ) > /dev/null 2>&1
         check "another user's folder: a second start finds the first" \
             wait_log "a second start of this application" 10
