@@ -1,5 +1,7 @@
 #include "server/LeftoverServers.h"
 
+#include "platform/PrivateFile.h"
+
 #include "platform/ProcessTable.h"
 
 #include <chrono>
@@ -118,7 +120,7 @@ void LeftoverServers::SetRecordFile(const std::string& path) {
 void LeftoverServers::Record(pid_t pgid) {
     if (RecordFile().empty())
         return;
-    std::ofstream(RecordFile(), std::ios::trunc) << pgid << "\n";
+    PrivateFile::Replace(RecordFile(), std::to_string(pgid) + "\n");
 }
 
 void LeftoverServers::Forget() {

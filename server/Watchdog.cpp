@@ -28,7 +28,14 @@ std::string g_logPath;
 std::function<void()> g_failed;
 
 void LogLine(const std::string& logPath, const std::string& text) {
-    std::FILE* out = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "a");
+    // The host's log as the host opens it: never through a link, the user's alone.
+    const int fd =
+        logPath.empty()
+            ? -1
+            : open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::FILE* out = fd < 0 ? nullptr : fdopen(fd, "a");
+    if (fd >= 0 && !out)
+        close(fd);
     const std::time_t now = std::time(nullptr);
     char stamp[16];
     std::strftime(stamp, sizeof(stamp), "%H:%M:%S", std::localtime(&now));
