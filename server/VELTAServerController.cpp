@@ -3,6 +3,7 @@
 #include "server/ServerProcess.h"
 
 #include "config/HostConfig.h"
+#include "config/LogFilePath.h"
 #include "host/FatalError.h"
 #include "host/HostLog.h"
 #include "host/HostSwitches.h"
@@ -149,8 +150,18 @@ bool VELTAServerController::Launch(int port) {
     m_config->SetServerPort(static_cast<unsigned>(port));
     const wxString searchPath = m_config->GetPathEnvVar().empty() ? ProgramPath::CurrentSearchPath()
                                                                   : m_config->GetPathEnvVar();
-    const wxString commandLine =
-        BuildCommandLine(directory, m_config->GetServerStartCommand(), port, searchPath);
+    // The server's own folder by name, for servers that take it as an argument
+    // (their working directory is the program's folder): its variables
+    // expanded, made when missing, as the log's folder is.
+    wxString command = m_config->GetServerStartCommand();
+    wxString environment = m_config->GetServerEnvironment();
+    const wxString placeholder = wxS("VELTA_SERVER_DIRECTORY");
+    if (command.Contains(placeholder) || environment.Contains(placeholder)) {
+        const wxString folder = LogFilePath::Directory(m_config->GetServerDirectory());
+        command.Replace(placeholder, QuoteArgument(folder));
+        environment.Replace(placeholder, folder);
+    }
+    const wxString commandLine = BuildCommandLine(directory, command, port, searchPath);
     SetEnv(wxS("VELTA_SERVER_PORT"), wxString::Format(wxS("%d"), port), false);
     const wxArrayString words =
         wxCmdLineParser::ConvertStringToArgs(commandLine, wxCMD_LINE_SPLIT_UNIX);
@@ -160,8 +171,8 @@ bool VELTAServerController::Launch(int port) {
     // in the environment for its start, and gone from the host's after it,
     // so that no other program the host starts inherits them.
     std::vector<wxString> refused;
-    std::vector<EnvironmentEntry> own = EnvironmentEntries(m_config->GetServerEnvironment(), port,
-                                                           m_config->GetServerToken(), &refused);
+    std::vector<EnvironmentEntry> own =
+        EnvironmentEntries(environment, port, m_config->GetServerToken(), &refused);
     for (const wxString& line : refused)
         wxLogWarning(wxS("VELTAServerController::Start: ServerEnvironment line '%s' is no "
                          "NAME=value; left out"),

@@ -240,6 +240,35 @@ for run in 1 2; do
 done
 pkill -f -- "--notebook-dir=$WORK/notebooks" 2>/dev/null
 
+# --- The README's recipe as written (with --allow-root as root): the user's
+# notebook folder, made when missing, and nothing of the program's folder.
+make_program_dir "$WORK/recipe" "<configuration>
+<object name=\"StartUrl\" class=\"configuration\">http://127.0.0.1:VELTA_SERVER_PORT/tree?token=VELTA_SERVER_TOKEN</object>
+<object name=\"ServerUrl\" class=\"configuration\">http://127.0.0.1:VELTA_SERVER_PORT/api</object>
+<object name=\"ServerDirectory\" class=\"configuration\">\${HOME}/Notebooks</object>
+<object name=\"ServerStartCommand\" class=\"configuration\">jupyter-notebook --no-browser $root --ip=127.0.0.1 --port=VELTA_SERVER_PORT --port-retries=0 --notebook-dir=VELTA_SERVER_DIRECTORY</object>
+<object name=\"ServerEnvironment\" class=\"configuration\">JUPYTER_TOKEN=VELTA_SERVER_TOKEN</object>
+<object name=\"PathEnvVar\" class=\"configuration\">/usr/bin:/bin</object>
+<object name=\"ServerPort\" class=\"configuration\" baseport=\"18888\"/>
+<object name=\"AppDataDirectory\" class=\"configuration\">$WORK/recipe</object>
+<object name=\"Logging\" class=\"configuration\" enable=\"true\" file=\"recipe.log\" level=\"message\"/>
+</configuration>"
+RECIPE_LOG="$WORK/recipe/recipe.log"
+( cd / && exec "$WORK/recipe/velta-host" ) > "$WORK/host.out" 2>&1 &
+HOST=$!
+if wait_window "$TREE" 90 > /dev/null; then
+    pid=$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$RECIPE_LOG" | tail -n 1)
+    port=$(grep -o 'found port=[0-9]*' "$RECIPE_LOG" | tail -n 1 | cut -d= -f2)
+    listing=$(curl -s --noproxy '*' "http://127.0.0.1:$port/api/contents?token=$(server_token "$pid")")
+    check "the recipe: the notebook folder is made in the home folder" test -d "$HOME/Notebooks"
+    check "the recipe: the server lists it" grep -q '"path": *""' <<< "$listing"
+    check "the recipe: and nothing of the program's folder" bash -c "! grep -q 'app.config.xml\|recipe.log' <<< '$listing'"
+    kill -TERM $HOST; wait_exit $HOST 20
+else
+    fail "the recipe: the start page shows"
+fi
+kill -9 $HOST 2>/dev/null
+
 # --- As root without --allow-root the notebook refuses to start: the box
 # says so in the notebook's own words.
 if [ -n "$root" ]; then
