@@ -42,7 +42,12 @@ public:
     bool AreBrowserKeysOn() const { return m_browserKeys; }
     // Full screen covers the screen at its current resolution, no mode switch.
     bool KeepsResolution() const { return m_keepResolution; }
-    const wxString& GetAppDataDirectory() const { return m_appDataDirectory; }
+    const wxString& GetAppDataDirectory() const {
+        return m_appDataOverride.empty() ? m_appDataDirectory : m_appDataOverride;
+    }
+    // A folder of the host's own in place of the configured one, kept across
+    // reloads (the configured one is not the user's alone).
+    void OverrideAppDataDirectory(const wxString& folder) { m_appDataOverride = folder; }
     // Where the browser engine keeps this application's cookies, storage and
     // cache; empty: the engine's shared place.
     const wxString& GetBrowserDataDirectory() const { return m_browserDataDirectory; }
@@ -129,6 +134,7 @@ protected:
     bool m_browserKeys = true;
     bool m_keepResolution = false;
     wxString m_appDataDirectory;
+    wxString m_appDataOverride;
     wxString m_browserDataDirectory;
     wxString m_serverDirectory;
     wxString m_serverStartCommand;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
@@ -102,6 +103,25 @@ bool HostApp::OnInit() {
     }
     try {
         appConfig.Load();
+        // The log and the host's state go only into a folder that is the
+        // user's alone; another user's or a shared one is passed over.
+        wxString dataFolderNote;
+        {
+            const wxString configured = LogFilePath::Directory(appConfig.GetAppDataDirectory());
+            const std::string why = InstanceLock::UnsafeBecause(std::string(configured.fn_str()));
+            if (!why.empty()) {
+                wxFileName configPath(appConfig.GetFileName());
+                configPath.MakeAbsolute();
+                const std::string own =
+                    InstanceLock::Directory() + "/data-" +
+                    InstanceLock::KeyFor(std::string(configPath.GetFullPath().fn_str()));
+                mkdir(own.c_str(), 0700);
+                appConfig.OverrideAppDataDirectory(wxString::FromUTF8(own.c_str()));
+                dataFolderNote = wxString::Format(
+                    wxS("HostApp::OnInit the data folder %s is %s: the host keeps its files in %s"),
+                    configured, wxString::FromUTF8(why.c_str()), wxString::FromUTF8(own.c_str()));
+            }
+        }
         if (appConfig.IsLoggingEnabled()) {
             const wxString path = BuildLogFilePath(appConfig);
             m_logFile = new RotatingLogFile(std::string(path.fn_str()));
@@ -116,6 +136,8 @@ bool HostApp::OnInit() {
                 previous->Flush();
             HostLog::ApplyLogLevel(appConfig.GetLoggingLevel());
             wxLogMessage(wxS("Program starting up ... (HostApp::OnInit)"));
+            if (!dataFolderNote.empty())
+                wxLogWarning(wxS("%s"), dataFolderNote);
             // Whatever the level: one file sent by a user must tell whose run it was.
             const wxLogLevel level = wxLog::GetLogLevel();
             wxLog::SetLogLevel(wxLOG_Message);
@@ -241,7 +263,14 @@ bool HostApp::OnInit() {
 
     wxSetEnv(wxS("XPCOM_DEBUG_BREAK"), wxS("warn"));
     if (!appConfig.GetBrowserDataDirectory().empty()) {
-        const wxString profiles = LogFilePath::Directory(appConfig.GetBrowserDataDirectory());
+        wxString profiles = LogFilePath::Directory(appConfig.GetBrowserDataDirectory());
+        const std::string why = InstanceLock::UnsafeBecause(std::string(profiles.fn_str()));
+        if (!why.empty()) {
+            const wxString own = appConfig.GetAppDataDirectory() + wxS("/browser");
+            wxLogWarning(wxS("HostApp::OnInit the browser data folder %s is %s: %s is used"),
+                         profiles, wxString::FromUTF8(why.c_str()), own);
+            profiles = LogFilePath::Directory(own);
+        }
         wxLogMessage(wxS("HostApp::OnInit browser data in %s"), profiles);
         wxHtmlCtrl::SetProfileRoot(profiles);
     }

@@ -57,7 +57,11 @@ nsresult ProfileManager::Load() {
         return rv;
     mRoot = LocalFile::PathOf(root);
     mkdir(mRoot.c_str(), 0700);
-    std::ifstream in(mRoot + "/" + ListFile);
+    // Bounded and a regular file: a link to a device or a huge file is no list
+    // of profiles, and the defaults hold.
+    std::string text;
+    PrivateFile::Read(mRoot + "/" + ListFile, 256 * 1024, &text);
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         const size_t eq = line.find('=');

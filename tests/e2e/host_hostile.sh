@@ -49,11 +49,15 @@ if run "$WORK/links"; then
     close
     check "planted links: exit code 0 ($EXIT_CODE)" test "$EXIT_CODE" = 0
     check "planted links: their targets are unchanged" test "$(md5sum "$WORK/secret-a" "$WORK/secret-b")" = "$before"
-    check "planted links: the log was not written through one (it went to standard error)" \
-        grep -q 'HostApp::OnInit' "$WORK/host.err"
-    check "planted links: the window's place is kept in a file of the host's, 0600" \
-        bash -c "[ -f '$SHARED/window-state' ] && [ ! -L '$SHARED/window-state' ] && [ \$(stat -c %a '$SHARED/window-state') = 600 ]"
-    check "planted links: no temporary file is left" bash -c "! ls -A '$SHARED' | grep -q tmp"
+    said=$(grep -l "the data folder $SHARED is writable by others: the host keeps its files in" \
+        /tmp/velta-host-"$(id -u)"/data-*/host.log "$HOME"/.cache/velta-host/run/data-*/host.log 2>/dev/null | head -n 1)
+    own=$(dirname "${said:-/nowhere/x}")
+    check "planted links: the shared folder is passed over, and the log says why" test -n "$said"
+    check "planted links: nothing of the host's in the shared folder but its own 0700 folder" \
+        test "$(ls -A "$SHARED" | tr '\n' ' ')$(stat -c %a "$SHARED/browser")" = "browser host.log window-state 700"
+    check "planted links: its own files are regular and 0600" \
+        bash -c "[ -f '$own/window-state' ] && [ \$(stat -c %a '$own/window-state') = 600 ] && [ \$(stat -c %a '$own/host.log') = 600 ]"
+    rm -rf "$own"
 else
     fail "planted links: the window shows"
 fi
@@ -109,7 +113,7 @@ done
 # --- The data folder on a full disk: the window shows, the close ends with 0,
 # one clear line on standard error, nothing half-written left.
 FULL="$WORK/full"; mkdir -p "$FULL"
-if mount -t tmpfs -o size=1m tmpfs "$FULL" 2> /dev/null; then
+if mount -t tmpfs -o size=1m,mode=0700 tmpfs "$FULL" 2> /dev/null; then
     head -c 2m /dev/zero > "$FULL/filler" 2> /dev/null
     app "$WORK/fullapp" "$FULL"
     if run "$WORK/fullapp"; then

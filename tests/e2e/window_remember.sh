@@ -86,6 +86,23 @@ else
 fi
 kill -9 "$HOST" 2>/dev/null
 
+# --- The demo's own configuration, its data folder as it is written there
+# (${HOME}/.local/share/${data.dir}): the place is kept where it says.
+APP="$WORK/demo-own"
+mkdir -p "$APP"
+cp -r "$BUILD/examples/demo/webapp" "$APP/"
+ln -s "$BUILD/velta-host" "$APP/velta-host"
+sed -e "s#>../appserver<#>$BUILD/examples/appserver<#" "$BUILD/examples/demo/app.config.xml" > "$APP/app.config.xml"
+start_host
+if app=$(wait_window "Velta Demo" 60); then
+    run_until_closed "$app"
+    check "the demo's own configuration keeps the window in ~/.local/share/velta" \
+        test -s "$HOME/.local/share/velta/window-state"
+else
+    fail "the demo's own configuration shows its window"
+fi
+kill -9 "$HOST" 2>/dev/null
+
 # --- Without remember nothing is kept or read.
 prepare_demo
 rm -f "$STATE"
