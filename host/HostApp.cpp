@@ -108,7 +108,11 @@ bool HostApp::OnInit() {
         wxString dataFolderNote;
         {
             const wxString configured = LogFilePath::Directory(appConfig.GetAppDataDirectory());
-            const std::string why = InstanceLock::UnsafeBecause(std::string(configured.fn_str()));
+            const std::string path(configured.fn_str());
+            struct stat info;
+            // One that cannot be made stays as it was: the log goes to standard error.
+            const std::string why =
+                lstat(path.c_str(), &info) == 0 ? InstanceLock::UnsafeBecause(path) : std::string();
             if (!why.empty()) {
                 wxFileName configPath(appConfig.GetFileName());
                 configPath.MakeAbsolute();
@@ -264,7 +268,10 @@ bool HostApp::OnInit() {
     wxSetEnv(wxS("XPCOM_DEBUG_BREAK"), wxS("warn"));
     if (!appConfig.GetBrowserDataDirectory().empty()) {
         wxString profiles = LogFilePath::Directory(appConfig.GetBrowserDataDirectory());
-        const std::string why = InstanceLock::UnsafeBecause(std::string(profiles.fn_str()));
+        struct stat info;
+        const std::string why = lstat(profiles.fn_str(), &info) == 0
+                                    ? InstanceLock::UnsafeBecause(std::string(profiles.fn_str()))
+                                    : std::string();
         if (!why.empty()) {
             const wxString own = appConfig.GetAppDataDirectory() + wxS("/browser");
             wxLogWarning(wxS("HostApp::OnInit the browser data folder %s is %s: %s is used"),

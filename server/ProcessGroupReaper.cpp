@@ -5,8 +5,11 @@
 #include "server/LeftoverServers.h"
 #include "server/Watchdog.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <wx/log.h>
 
@@ -32,6 +35,26 @@ void ProcessGroupReaper::Track(pid_t pgid) {
     }
 }
 
+bool ProcessGroupReaper::Alive(pid_t pgid) {
+    if (!ProcessTable::LiveMembersOfGroup(pgid).empty())
+        return true;
+    // A child just forked may not lead its own group yet: it is there all the same.
+    std::ifstream stat("/proc/" + std::to_string(pgid) + "/stat");
+    std::string line;
+    ProcessTable::Entry entry;
+    return std::getline(stat, line) && ProcessTable::ParseStatLine(line, entry) &&
+           entry.state != 'Z' && entry.state != 'X';
+}
+
+int ProcessGroupReaper::Signal(pid_t pgid, int signal) {
+    if (pgid <= 1)
+        return -1;
+    const int result = ::kill(-pgid, signal);
+    if (result != 0 && errno == ESRCH)
+        return ::kill(pgid, signal); // not yet its group's leader
+    return result;
+}
+
 void ProcessGroupReaper::KillAfterGrace(pid_t pgid) {
     if (pgid <= 1)
         return;
@@ -42,11 +65,11 @@ void ProcessGroupReaper::KillAfterGrace(pid_t pgid) {
 
 void ProcessGroupReaper::OnGraceOver(wxTimerEvent&) {
     for (pid_t pgid : m_terminated) {
-        if (!ProcessTable::LiveMembersOfGroup(pgid).empty()) {
+        if (Alive(pgid)) {
             wxLogMessage(wxS("ServerProcess group %ld still alive after the terminate signal, "
                              "killing it"),
                          static_cast<long>(pgid));
-            ::kill(-pgid, SIGKILL);
+            Signal(pgid, SIGKILL);
         } else {
             Watchdog::Ended(pgid);
             m_groups.erase(pgid);
@@ -59,16 +82,16 @@ void ProcessGroupReaper::EndAll(int graceMs) {
     m_timer.Stop();
     std::set<pid_t> alive;
     for (pid_t pgid : m_groups) {
-        if (!ProcessTable::LiveMembersOfGroup(pgid).empty()) {
+        if (Alive(pgid)) {
             alive.insert(pgid);
-            ::kill(-pgid, SIGTERM);
+            Signal(pgid, SIGTERM);
         }
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
     while (!alive.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         for (auto it = alive.begin(); it != alive.end();) {
-            if (ProcessTable::LiveMembersOfGroup(*it).empty())
+            if (!Alive(*it))
                 it = alive.erase(it);
             else
                 ++it;
@@ -77,7 +100,7 @@ void ProcessGroupReaper::EndAll(int graceMs) {
     for (pid_t pgid : alive) {
         wxLogMessage(wxS("ServerProcess group %ld did not end, killing it"),
                      static_cast<long>(pgid));
-        ::kill(-pgid, SIGKILL);
+        Signal(pgid, SIGKILL);
     }
     for (pid_t pgid : m_groups)
         Watchdog::Ended(pgid);

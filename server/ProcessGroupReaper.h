@@ -24,6 +24,11 @@ public:
 
     bool IsTracked(pid_t pgid) const { return m_groups.count(pgid) != 0; }
 
+    // Whether the group, or its leader-to-be, still lives.
+    static bool Alive(pid_t pgid);
+    // `signal` to the group, or to its leader while it does not lead it yet.
+    static int Signal(pid_t pgid, int signal);
+
 private:
     ProcessGroupReaper();
     void OnGraceOver(wxTimerEvent& event);

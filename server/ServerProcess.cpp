@@ -139,7 +139,7 @@ bool ServerProcess::AskToEnd() {
         return false;
     m_sentSignal = SIGTERM;
     wxLogMessage(wxS("ServerProcess::AskToEnd. SIGTERM to process group %ld"), m_pid);
-    if (kill(-static_cast<pid_t>(m_pid), SIGTERM) != 0)
+    if (ProcessGroupReaper::Signal(static_cast<pid_t>(m_pid), SIGTERM) != 0)
         wxLogError(wxS("ServerProcess::AskToEnd. kill failed: %s"), wxSysErrorMsg());
     return true;
 }
@@ -149,7 +149,7 @@ void ServerProcess::Kill() {
         return;
     m_sentSignal = SIGKILL;
     wxLogMessage(wxS("ServerProcess::Kill. SIGKILL to process group %ld"), m_pid);
-    if (kill(-static_cast<pid_t>(m_pid), SIGKILL) != 0 && errno != ESRCH)
+    if (ProcessGroupReaper::Signal(static_cast<pid_t>(m_pid), SIGKILL) != 0 && errno != ESRCH)
         wxLogError(wxS("ServerProcess::Kill. kill failed: %s"), wxSysErrorMsg());
 }
 
