@@ -102,6 +102,10 @@ bool HostConfig::LoadValues() {
     ReadValue(wxS("BrowserDataDirectory"), kClass, m_browserDataDirectory);
     ReadValue(wxS("OpenUrl"), kClass, m_openUrl);
     ReadValue(wxS("UrlSchemes"), kClass, m_urlSchemes);
+    ReadValue(wxS("ServerCertificate"), kClass, m_serverCertificate);
+    ReadValue(wxS("SignInOrigins"), kClass, m_signInOrigins);
+    if (const wxXmlNode* node = FindKey(wxS("Sandbox"), kClass))
+        m_sandbox = node->GetAttribute(wxS("enable")).Lower().Trim().Trim(false) != wxS("false");
     EnsureTrailingSeparator(m_appDataDirectory);
 
     ReadRect(wxS("MainWindowRect"), kClass, m_mainWindowRect);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "config/ConfigFindings.h"
 
@@ -80,6 +81,14 @@ public:
     // (VELTA_OPEN_ARG), and which link schemes it takes.
     const wxString& GetOpenUrl() const { return m_openUrl; }
     const wxString& GetUrlSchemes() const { return m_urlSchemes; }
+    // Whether the engine's page processes run confined (Sandbox enable), on unless "false".
+    bool IsSandboxEnabled() const { return m_sandbox; }
+    // The PEM file of the certificate the server presents (ServerCertificate),
+    // placeholders unexpanded; empty: none named.
+    const wxString& GetServerCertificate() const { return m_serverCertificate; }
+    // Origins of identity providers whose pages stay in the application's
+    // windows (SignInOrigins), one a line as written.
+    const wxString& GetSignInOrigins() const { return m_signInOrigins; }
     // The Permissions key's attributes as written: kind -> allow, deny or ask.
     const std::map<wxString, wxString>& GetPermissions() const { return m_permissions; }
 
@@ -103,6 +112,10 @@ public:
     // This run's secret (VELTA_SERVER_TOKEN), empty until a server is started.
     void SetServerToken(const wxString& token) { m_serverToken = token; }
     const wxString& GetServerToken() const { return m_serverToken; }
+    // The certificate the server presented, as read from ServerCertificate's
+    // file once it answered (PEM); empty until then or where none is named.
+    void SetServerCertificatePem(const std::string& pem) { m_serverCertificatePem = pem; }
+    const std::string& GetServerCertificatePem() const { return m_serverCertificatePem; }
 
     // Reads the file as Load does, without telling the user; false with the
     // reason when it cannot be read.
@@ -142,6 +155,7 @@ protected:
     unsigned m_basePort = 80;
     unsigned m_serverPort = 80;
     wxString m_serverToken;
+    std::string m_serverCertificatePem;
     wxString m_serverEnvironment;
     Restart m_serverRestart = Restart::Ask;
     unsigned m_maxWindows = kDefaultMaxWindows;
@@ -157,6 +171,9 @@ protected:
     wxString m_openUrl;
     wxString m_urlSchemes;
     std::map<wxString, wxString> m_permissions;
+    bool m_sandbox = true;
+    wxString m_serverCertificate;
+    wxString m_signInOrigins;
     ResizeOptions m_resize;
     bool m_dragDropAllowed = true;
     bool m_loggingEnable = false;

@@ -2,8 +2,11 @@
 
 #include "config/LogFilePath.h"
 #include "config/VELTAAppConfig.h"
+#include "navigation/SignInOrigins.h"
 #include "platform/ProgramPath.h"
+#include "platform/SandboxCheck.h"
 #include "server/PortProbe.h"
+#include "server/SoupHttpGet.h"
 #include "server/VELTAServerController.h"
 
 #include <wx/cmdline.h>
@@ -20,6 +23,7 @@ struct Report {
     std::ostream& out;
     int problems = 0;
     void Ok(const wxString& text) { out << "ok: " << text.utf8_str() << "\n"; }
+    void Note(const wxString& text) { out << "note: " << text.utf8_str() << "\n"; }
     void Problem(const wxString& text) {
         ++problems;
         out << "problem: " << text.utf8_str() << "\n";
@@ -125,6 +129,37 @@ int ConfigCheck::Run(const wxString& programDirectory, std::ostream& out) {
             report.Ok(wxString(f.key) + wxS(" ") + local);
         else
             report.Problem(wxString(f.key) + wxS(": no such file: ") + local);
+    }
+
+    if (!config.IsSandboxEnabled())
+        report.Note(wxS("Sandbox enable=\"false\": the engine's page processes run unconfined"));
+    else if (const std::string why = SandboxCheck::WhyNot(); !why.empty())
+        report.Note(wxS("sandbox: the engine's page processes would run unconfined here: ") +
+                    wxString::FromUTF8(why.c_str()));
+    else
+        report.Ok(wxS("sandbox: bubblewrap confines the engine's page processes"));
+
+    if (!config.GetServerCertificate().empty()) {
+        ServerController paths;
+        paths.Init(nullptr, nullptr, &config);
+        const wxString certificate = paths.CertificatePath();
+        std::string pem;
+        const std::string why = ServerController::ReadCertificate(certificate, &pem);
+        if (why.empty())
+            report.Ok(wxS("ServerCertificate ") + certificate + wxS(" (SHA-256 ") +
+                      wxString::FromUTF8(SoupHttpGet::Fingerprint(pem).c_str()) + wxS(")"));
+        else
+            report.Note(wxS("ServerCertificate: ") + wxString::FromUTF8(why.c_str()) +
+                        wxS(" (a server may write it at its first start)"));
+    }
+    {
+        wxString start = config.GetStartUrl();
+        config.ResolveUrl(start);
+        const SignInOrigins origins = SignInOrigins::Parse(config.GetSignInOrigins(), start);
+        for (const wxString& refused : origins.Refused())
+            report.Problem(wxS("SignInOrigins: ") + refused);
+        for (const wxString& origin : origins.Origins())
+            report.Ok(wxS("sign-in origin ") + origin);
     }
 
     if (config.IsLoggingEnabled()) {

@@ -25,6 +25,7 @@
 #include "navigation/SplashWindow.h"
 #include "navigation/X11DisplayManager.h"
 #include "platform/InstanceLock.h"
+#include "platform/SandboxCheck.h"
 #include "platform/StopSignals.h"
 #include "platform/UiServices.h"
 #include "platform/Utf8Locale.h"
@@ -281,6 +282,20 @@ bool HostApp::OnInit() {
         wxLogMessage(wxS("HostApp::OnInit browser data in %s"), profiles);
         wxHtmlCtrl::SetProfileRoot(profiles);
     }
+
+    // The page processes confined where bubblewrap can run; said once.
+    bool confined = appConfig.IsSandboxEnabled();
+    if (!confined) {
+        wxLogWarning(wxS("HostApp::OnInit the engine's page processes run unconfined: Sandbox "
+                         "enable=\"false\" in the configuration"));
+    } else if (const std::string why = SandboxCheck::WhyNot(); !why.empty()) {
+        wxLogWarning(wxS("HostApp::OnInit the engine's page processes run unconfined: %s"),
+                     wxString::FromUTF8(why.c_str()));
+        confined = false;
+    } else {
+        wxLogMessage(wxS("HostApp::OnInit the engine's page processes run confined (bubblewrap)"));
+    }
+    wxHtmlCtrl::SetSandbox(confined);
 
     if (wxHtmlCtrl::OnInit()) {
         wxLogMessage(wxS("wxHtmlCtrl::OnInit () ok"));

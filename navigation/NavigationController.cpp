@@ -9,6 +9,7 @@
 #include "navigation/OpenRequest.h"
 #include "navigation/SplashWindow.h"
 #include "navigation/UrlClassifier.h"
+#include "navigation/WebUrl.h"
 #include "navigation/X11DisplayManager.h"
 
 #include <wx/app.h>
@@ -39,6 +40,7 @@ void NavigationController::OnServerStarted(bool) {
 }
 
 void NavigationController::OnServerRestarted() {
+    TrustServerCertificate(); // a server may make a new one when it starts again
     wxString url = m_hostConfig ? m_hostConfig->GetStartUrl() : wxString();
     if (m_hostConfig)
         m_hostConfig->ResolveUrl(url);
@@ -53,6 +55,21 @@ void NavigationController::OnServerRestarted() {
     wxHtmlCtrl::SetPermissions(PermissionsFor(url));
     wxHtmlCtrl::KeepDocumentsTo(NavigationPolicy::DocumentRules(PolicySettings()));
     m_MozillaHtmlCtrl->LoadURL(url);
+}
+
+void NavigationController::TrustServerCertificate() {
+    if (!m_hostConfig || m_hostConfig->GetServerCertificatePem().empty())
+        return;
+    // The server's pages are trusted with the certificate its checks accepted,
+    // on the host the pages use and the one the checks use.
+    wxString start = m_hostConfig->GetStartUrl(), status = m_hostConfig->GetServerUrl();
+    m_hostConfig->ResolveUrl(start);
+    m_hostConfig->ResolveUrl(status);
+    for (const wxString& url : {start, status}) {
+        const WebUrl web(url);
+        if (web.IsWeb() && web.Scheme() == wxS("https"))
+            wxHtmlCtrl::TrustCertificate(web.Host(), m_hostConfig->GetServerCertificatePem());
+    }
 }
 
 void NavigationController::OnServerStopping() {
@@ -110,6 +127,7 @@ NavigationPolicy::Settings NavigationController::PolicySettings() const {
     settings.commandPrefix = m_hostConfig->GetCommandPrefix();
     settings.relativeExternalUrls = m_hostConfig->GetRelativeExternalUrls();
     settings.useExternalBrowser = m_hostConfig->UseExternalBrowserForExternalUrls();
+    settings.signIn = SignInOrigins::Parse(m_hostConfig->GetSignInOrigins(), settings.startUrl);
     return settings;
 }
 
@@ -125,6 +143,12 @@ bool NavigationController::StartWebApp() {
     wxHtmlCtrl::KeepDocumentsTo(NavigationPolicy::DocumentRules(PolicySettings()));
     wxHtmlCtrl::SetInterfaceLanguage(m_hostConfig->GetUILanguage());
     wxHtmlCtrl::SetPermissions(PermissionsFor(url));
+    TrustServerCertificate();
+    const NavigationPolicy::Settings policy = PolicySettings();
+    for (const wxString& refused : policy.signIn.Refused())
+        wxLogWarning(wxS("NavigationController: SignInOrigins: %s; left out"), refused);
+    for (const wxString& origin : policy.signIn.Origins())
+        wxLogMessage(wxS("NavigationController: sign-ins through %s stay in the window"), origin);
     if (url.empty()) {
         wxLogMessage(
             wxS("NavigationController::StartWebApp with empty startUrl url -> use about:blank"));

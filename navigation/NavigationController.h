@@ -58,6 +58,8 @@ public:
     bool OnCloseAsked() override;
     // The server answers again after a restart.
     void OnServerRestarted();
+    // The certificate the server's checks accepted, for the engine's pages.
+    void TrustServerCertificate();
     bool CanCarryShutdownCommand() override;
     void OnRendererEnded() override;
 

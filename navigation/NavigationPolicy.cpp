@@ -89,6 +89,9 @@ NavigationPolicy::Decision NavigationPolicy::Decide(const NavigationRequest& req
             return Later();
         if (request.frame == Frame::Sub)
             return Refused(wxS("a command from a frame inside the page"), true);
+        if (settings.signIn.Contains(request.pageUrl))
+            return Refused(wxS("a command from a sign-in page (") + request.pageUrl + wxS(")"),
+                           true);
         if (!IsApplicationPage(request.pageUrl, startUrl))
             return Refused(wxS("a command from a page that is not the application's (") +
                                request.pageUrl + wxS(")"),
@@ -114,6 +117,13 @@ NavigationPolicy::Decision NavigationPolicy::Decide(const NavigationRequest& req
                                     startUrl, address, settings.relativeExternalUrls)
                                     .empty());
         if (!external || !settings.useExternalBrowser)
+            return Decision();
+        // A sign-in stays in the window while it goes among the application
+        // and the providers (a new window's first page has no page yet).
+        const wxString from = request.pageUrl;
+        if (settings.signIn.Contains(address) &&
+            (from.empty() || from == wxS("about:blank") || IsApplicationPage(from, startUrl) ||
+             settings.signIn.Contains(from)))
             return Decision();
         bool later = false;
         const Frame frame = Settled(request, &later);
@@ -166,6 +176,8 @@ std::vector<DocumentRule> NavigationPolicy::DocumentRules(const Settings& settin
     if (!start.IsWeb())
         return rules; // a start page that is a file: every web page lies outside
     add(A::Allow, M::Host, start.Host());
+    for (const wxString& origin : settings.signIn.Origins())
+        add(A::Allow, M::Host, WebUrl(origin).Host());
     for (const wxString& token :
          UrlClassifier::RelativeExternalTokens(settings.relativeExternalUrls)) {
         add(A::Block, M::Prefix, startUrl + token);

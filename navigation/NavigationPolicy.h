@@ -2,6 +2,7 @@
 
 #include "browserlib/api/DocumentRule.h"
 #include "browserlib/api/NavigationRequest.h"
+#include "navigation/SignInOrigins.h"
 #include "navigation/UrlClassifier.h"
 
 #include <vector>
@@ -16,6 +17,8 @@ public:
         wxString commandPrefix;
         wxString relativeExternalUrls;
         bool useExternalBrowser = true;
+        // Identity providers whose pages stay in the window during a sign-in.
+        SignInOrigins signIn;
     };
 
     enum class Action {

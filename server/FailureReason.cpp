@@ -88,3 +88,38 @@ wxString FailureReason::ForeignListener(unsigned port, const wxString& lang) {
                          port),
         wxString::Format(L"A program that is not the server listens on port %u.", port));
 }
+
+wxString FailureReason::Certificate(SoupHttpGet::CertificateProblem problem,
+                                    const std::string& fingerprint, const wxString& lang) {
+    const wxString sha = wxS(" (SHA-256 ") +
+                         (fingerprint.empty() ? wxString(wxS("?")) : wxString(fingerprint)) +
+                         wxS(")");
+    using Problem = SoupHttpGet::CertificateProblem;
+    switch (problem) {
+    case Problem::Different:
+        return UserMessages::Pick(
+            lang,
+            L"Das Zertifikat des Servers ist nicht das, welches die Konfiguration nennt" + sha +
+                ".",
+            L"The server's certificate is not the one the configuration names" + sha + ".");
+    case Problem::NotNamed:
+        return UserMessages::Pick(
+            lang,
+            L"Der Server zeigt ein Zertifikat, das die Konfiguration nicht nennt "
+            L"(ServerCertificate) und dem das System nicht vertraut" +
+                sha + ".",
+            L"The server presents a certificate that the configuration does not name "
+            L"(ServerCertificate) and the system does not trust" +
+                sha + ".");
+    case Problem::Expired:
+        return UserMessages::Pick(
+            lang, L"Das Zertifikat des Servers ist abgelaufen oder noch nicht gültig" + sha + ".",
+            L"The server's certificate has expired or is not valid yet" + sha + ".");
+    case Problem::None:
+    case Problem::Other:
+        break;
+    }
+    return UserMessages::Pick(lang,
+                              L"Das System vertraut dem Zertifikat des Servers nicht" + sha + ".",
+                              L"The system does not trust the server's certificate" + sha + ".");
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/SoupHttpGet.h"
+
+#include <string>
 #include <wx/string.h>
 
 // Why the server is not there, in the interface language, for the line below
@@ -15,4 +18,7 @@ public:
     static wxString NotStartable(const wxString& program, const wxString& uiLanguage);
     static wxString NoFreePort(unsigned firstPort, const wxString& uiLanguage);
     static wxString ForeignListener(unsigned port, const wxString& uiLanguage);
+    // The certificate the server presented is not trusted; `fingerprint` its SHA-256.
+    static wxString Certificate(SoupHttpGet::CertificateProblem problem,
+                                const std::string& fingerprint, const wxString& uiLanguage);
 };

@@ -10,8 +10,18 @@
 #include <unistd.h>
 
 HttpGet::Response HttpGet::Fetch(const wxString& url, int timeoutMs, size_t maxBytes,
-                                 const std::string& cookie) {
+                                 const std::string& cookie, const std::string& pinnedPem) {
     Response response;
+    if (HttpStatusProbe::IsHttps(url)) {
+        const SoupHttpGet::Result result =
+            SoupHttpGet::Fetch(std::string(url.Strip(wxString::both).utf8_str()), timeoutMs,
+                               maxBytes, cookie, pinnedPem);
+        response.status = result.status;
+        response.contentType = result.contentType;
+        response.body = result.body;
+        response.error = result.error;
+        return response;
+    }
     HttpStatusProbe::Target target;
     if (!HttpStatusProbe::ParseUrl(url, target)) {
         response.error = "not a plain http URL";

@@ -16,6 +16,8 @@ public:
     // Everything, connect to last byte, within `timeoutMs`; a body over
     // `maxBytes` is cut there.
     // `cookie` ("NAME=value"), when given, goes with the request.
+    // An https URL goes through libsoup, trusting `pinnedPem` alone where given.
     static Response Fetch(const wxString& url, int timeoutMs, size_t maxBytes = 1 << 20,
-                          const std::string& cookie = std::string());
+                          const std::string& cookie = std::string(),
+                          const std::string& pinnedPem = std::string());
 };

@@ -92,10 +92,43 @@ std::string HttpStatusProbe::HostHeader(const Target& target) {
     return target.port == 80 ? host : host + ":" + std::to_string(target.port);
 }
 
+bool HttpStatusProbe::IsHttps(const wxString& url) {
+    return url.Strip(wxString::both).Lower().StartsWith(wxS("https://"));
+}
+
+namespace {
+// The same answers as the plain client's, from libsoup's.
+std::string Reason(const SoupHttpGet::Result& result, bool up) {
+    const std::string& line = result.statusLine;
+    if (up)
+        return line;
+    if (result.status == 401 || result.status == 403)
+        return line + " (the server refuses the host: does it take VELTA_SERVER_TOKEN "
+                      "from the cookie as the host sends it?)";
+    if (result.status >= 100)
+        return line + " (does ServerUrl name a page the server has?)";
+    if (result.status > 0 || result.error == "Could not parse HTTP response")
+        return "no HTTP answer (another program on the port?)";
+    return result.error;
+}
+} // namespace
+
 bool HttpStatusProbe::Check(const wxString& url, int connectTimeoutMs, int readTimeoutMs,
-                            std::string* why, const std::string& cookie) {
+                            std::string* why, const std::string& cookie, Tls* tls) {
     std::string ignored;
     std::string& reason = why ? *why : ignored;
+    if (IsHttps(url)) {
+        const SoupHttpGet::Result result = SoupHttpGet::Fetch(
+            std::string(url.Strip(wxString::both).utf8_str()), connectTimeoutMs + readTimeoutMs, 0,
+            cookie, tls ? tls->pinnedPem : std::string());
+        if (tls) {
+            tls->problem = result.problem;
+            tls->fingerprint = result.fingerprint;
+        }
+        const bool up = result.status >= 100 && result.status < 400;
+        reason = Reason(result, up);
+        return up;
+    }
     Target target;
     if (!ParseUrl(url, target)) {
         reason = "not an http:// URL";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/SoupHttpGet.h"
+
 #include <string>
 #include <wx/string.h>
 
@@ -12,7 +14,14 @@ public:
         std::string path = "/";
     };
 
-    // Only "http://" URLs can be probed.
+    // What an https check trusts and what it found (see SoupHttpGet).
+    struct Tls {
+        std::string pinnedPem;
+        SoupHttpGet::CertificateProblem problem = SoupHttpGet::CertificateProblem::None;
+        std::string fingerprint;
+    };
+
+    // "http://" URLs; Check takes "https://" ones too.
     static bool ParseUrl(const wxString& url, Target& target);
 
     // A status line counts when its code begins with 1, 2 or 3. Anything that
@@ -24,6 +33,9 @@ public:
 
     // `why`, when given, says what came back: the status line, or what went wrong.
     // `cookie` ("NAME=value"), when given, goes with the request.
+    // An "https://" URL goes through libsoup with `tls` (nullptr: nothing pinned).
     static bool Check(const wxString& url, int connectTimeoutMs = 1000, int readTimeoutMs = 2000,
-                      std::string* why = nullptr, const std::string& cookie = std::string());
+                      std::string* why = nullptr, const std::string& cookie = std::string(),
+                      Tls* tls = nullptr);
+    static bool IsHttps(const wxString& url);
 };

@@ -1,7 +1,9 @@
 #include "server/ServerController.h"
 
 #include "config/HostConfig.h"
+#include "config/LogFilePath.h"
 #include "host/UserMessages.h"
+#include "platform/PrivateFile.h"
 #include "platform/UiServices.h"
 #include "server/ExitCodeMessages.h"
 #include "server/FailureReason.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <wx/cmdline.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 ServerController::ServerController() = default;
@@ -107,7 +110,39 @@ bool ServerController::CheckServerStatus(const wxString& url) {
     }
     const std::string cookie =
         token.empty() ? std::string() : "VELTA_SERVER_TOKEN=" + std::string(token.utf8_str());
-    const bool up = HttpStatusProbe::Check(url, connectMs, readMs, &why, cookie);
+    HttpStatusProbe::Tls tls;
+    if (m_config && HttpStatusProbe::IsHttps(url) && !m_config->GetServerCertificate().empty()) {
+        // Servers write their certificate at their first start: read until
+        // the first answer, then kept (a restart reads it again). Without it
+        // nothing, the secret least of all, goes to the port.
+        if (m_starting || m_config->GetServerCertificatePem().empty()) {
+            std::string read;
+            why = ReadCertificate(CertificatePath(), &read);
+            if (!why.empty()) {
+                m_lastCheckUrl = url;
+                m_lastCheckWhy = wxString::FromUTF8(why.c_str());
+                wxLogMessage(wxS("ServerController::CheckServerStatus not up: %s"), m_lastCheckWhy);
+                return false;
+            }
+            m_config->SetServerCertificatePem(read);
+        }
+        tls.pinnedPem = m_config->GetServerCertificatePem();
+    }
+    const bool up = HttpStatusProbe::Check(url, connectMs, readMs, &why, cookie, &tls);
+    if (!up && tls.problem != SoupHttpGet::CertificateProblem::None && !m_stopping) {
+        if (!m_certificateRefused)
+            wxLogError(wxS("ServerController::CheckServerStatus: the server's certificate is not "
+                           "accepted (SHA-256 %s); nothing was sent to it"),
+                       wxString::FromUTF8(tls.fingerprint.c_str()));
+        m_certificateRefused = true;
+        m_failureReason = FailureReason::Certificate(tls.problem, tls.fingerprint, Language());
+        m_errorMessage = UserMessages::Pick(
+            Language(),
+            L"Das Programm kann keine sichere Verbindung zu seinem Server herstellen: dem "
+            L"Zertifikat des Servers wird nicht vertraut.",
+            L"The program cannot connect safely to its server: the server's certificate is not "
+            L"trusted.");
+    }
     const long long seconds = UiServices::Get().NowSeconds() - begin;
     wxLogMessage(wxS("ServerController::CheckServerStatus with Url:%s result:%s, duration(s): %s"),
                  url, up ? wxS("True") : wxS("False"), wxString::Format(wxS("%02lld"), seconds));
@@ -117,6 +152,38 @@ bool ServerController::CheckServerStatus(const wxString& url) {
         wxLogMessage(wxS("ServerController::CheckServerStatus not up: %s"), m_lastCheckWhy);
     }
     return up;
+}
+
+wxString ServerController::CertificatePath() const {
+    if (!m_config)
+        return wxString();
+    wxString text = m_config->GetServerCertificate();
+    text.Trim().Trim(false);
+    if (text.empty())
+        return text;
+    const wxString folder = LogFilePath::Directory(m_config->GetServerDirectory());
+    text.Replace(wxS("VELTA_SERVER_DIRECTORY"), folder);
+    const LogFilePath::Lookup environment = [](const wxString& name, wxString* value) {
+        return wxGetEnv(name, value);
+    };
+    text = LogFilePath::ExpandVariables(LogFilePath::RewriteReferences(text, environment),
+                                        environment);
+    if (!text.StartsWith(wxS("/")))
+        text = folder + wxS("/") + text;
+    return text;
+}
+
+std::string ServerController::ReadCertificate(const wxString& path, std::string* pem) {
+    const std::string name(path.utf8_str());
+    std::string text, why;
+    if (!wxFileName::Exists(path))
+        return "the certificate file " + name + " (ServerCertificate) is not there yet";
+    if (!PrivateFile::Read(name, 256 * 1024, &text, &why))
+        return "the certificate file " + name + " (ServerCertificate) cannot be read: " + why;
+    if (SoupHttpGet::Fingerprint(text, &why).empty())
+        return "the certificate file " + name + " (ServerCertificate) holds no certificate: " + why;
+    *pem = text;
+    return std::string();
 }
 
 int ServerController::GetFreeServerPort(int firstPort) {

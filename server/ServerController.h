@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <wx/event.h>
 #include <wx/string.h>
 
@@ -36,6 +37,13 @@ public:
     bool IsStopping() const { return m_stopping; }
     // Another program listens on the server's port (found by a status check).
     bool HasForeignListener() const { return m_foreignListener; }
+    // The server's certificate was refused: waiting changes nothing.
+    bool HasCertificateRefused() const { return m_certificateRefused; }
+    // Where ServerCertificate's file is: placeholders and variables expanded,
+    // relative to the server's folder. Empty where none is named.
+    wxString CertificatePath() const;
+    // Reads the certificate file into `pem`; empty, or why it cannot be had.
+    static std::string ReadCertificate(const wxString& path, std::string* pem);
     int GetRetryCount() const { return m_retryCount; }
     int GetStopCountdown() const { return m_stopCountdown; }
 
@@ -57,6 +65,7 @@ protected:
     wxString m_lastCheckUrl, m_lastCheckWhy;
     int m_exitCode = -1;
     bool m_foreignListener = false;
+    bool m_certificateRefused = false;
     // How long one status check may take in all (connect and answer).
     int m_probeBudgetMs = 3000;
 };

@@ -216,6 +216,8 @@ bool VELTAServerController::Restart() {
     m_retryCount = 0;
     m_startFailed = false;
     m_foreignListener = false;
+    m_certificateRefused = false;
+    m_config->SetServerCertificatePem(std::string()); // read again: it may be new
     m_failureReason.clear();
     m_exitCode = -1;
     m_starting = true;
@@ -302,8 +304,8 @@ void VELTAServerController::DoStartAsync(wxTimer& timer) {
     const unsigned elapsed =
         ElapsedStartSeconds(m_retryCount, UiServices::Get().NowMillis() - m_startBeganMs, interval);
     m_probeBudgetMs = 3000;
-    if (m_foreignListener) {
-        goOn = false; // the message says which port; waiting changes nothing
+    if (m_foreignListener || m_certificateRefused) {
+        goOn = false; // the message says why; waiting changes nothing
     } else if (elapsed >= limit) {
         wxLogError(wxS("VELTAServerController::DoStartAsync. max retries exceeded"));
         m_errorMessage = UserMessages::Pick(
@@ -371,11 +373,12 @@ void VELTAServerController::SendShutdownItself(const wxString& url) {
     // On a thread of its own: a stalled server must not stall the event loop.
     // Its answer is only for the log; the process's end is what counts.
     const std::string target(url.utf8_str());
+    const std::string pinned = m_config->GetServerCertificatePem();
     auto answer = m_shutdownAnswer;
-    std::thread([target, cookie, left, answer] {
+    std::thread([target, cookie, left, answer, pinned] {
         const HttpGet::Response response =
             HttpGet::Fetch(wxString::FromUTF8(target.c_str()),
-                           static_cast<int>(std::max(500LL, left)), 4096, cookie);
+                           static_cast<int>(std::max(500LL, left)), 4096, cookie, pinned);
         std::lock_guard<std::mutex> lock(answer->mutex);
         answer->text =
             response.status ? "status " + std::to_string(response.status) : response.error;

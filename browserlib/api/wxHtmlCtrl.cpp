@@ -63,6 +63,14 @@ void wxHtmlCtrl::SetPermissions(const PermissionSettings& settings) {
     EngineBackend::Get().SetPermissions(settings);
 }
 
+void wxHtmlCtrl::SetSandbox(bool confined) {
+    EngineBackend::Get().SetSandbox(confined);
+}
+
+void wxHtmlCtrl::TrustCertificate(const wxString& host, const std::string& pem) {
+    EngineBackend::Get().TrustCertificate(std::string(host.utf8_str()), pem);
+}
+
 bool wxHtmlCtrl::OnInit() {
     CPromptService::AllowDialogs();
     EngineBackend::s_warn = [](const std::string& text) {

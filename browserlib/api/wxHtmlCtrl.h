@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <list>
+#include <string>
 #include <vector>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -81,6 +82,11 @@ public:
     // Before OnInit: the folder of this application's browser profiles
     // (cookies, storage, cache); empty: the library's shared place.
     static void SetProfileRoot(const wxString& directory);
+    // Before OnInit: whether the engine's page processes run in its sandbox
+    // (no access to the user's files, the session bus filtered).
+    static void SetSandbox(bool confined);
+    // Pages of `host` are trusted with this certificate (PEM) alone.
+    static void TrustCertificate(const wxString& host, const std::string& pem);
     static wxString GetVersion() { return wxS("1.1.9"); }
 
 protected:

@@ -24,8 +24,10 @@ report "outside browserlib/, only browserlib/api/ and browserlib/MozillaFacade.h
     "$(printf '%s\n' $outside | xargs -r grep -HnE '^\s*#\s*include\s+"browserlib/' |
         grep -vE '"browserlib/(api/[^"]+|MozillaFacade\.h)"')"
 
-notwebkit=$(sources host config server navigation platform examples browserlib | grep -v '^browserlib/runtime/engine/webkit/')
-report "only browserlib/runtime/engine/webkit/ may include WebKit, GTK, GDK or GLib" \
+# The server's https client is libsoup's, the engine's own HTTP library.
+notwebkit=$(sources host config server navigation platform examples browserlib |
+    grep -v -e '^browserlib/runtime/engine/webkit/' -e '^server/SoupHttpGet\.cpp$')
+report "only browserlib/runtime/engine/webkit/ (and server/SoupHttpGet.cpp: libsoup) may include WebKit, GTK, GDK or GLib" \
     "$(printf '%s\n' $notwebkit | xargs -r grep -HnE '^\s*#\s*include\s+<(webkit2?|gtk|gdk|glib|gio|libsoup|jsc|JavaScriptCore)[/.]')"
 
 report "browserlib/ may include of the host only config/HostConfig.h and platform/" \

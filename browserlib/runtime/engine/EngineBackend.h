@@ -5,6 +5,7 @@
 #include "browserlib/runtime/engine/EngineView.h"
 #include "browserlib/runtime/engine/PermissionPolicy.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,20 @@ public:
     // user gave, kept with the profile's data for later runs.
     // `applicationOrigin` may be any URL of the application: its origin counts.
     virtual void SetPermissions(const PermissionSettings& settings);
+    // Before the first view: page processes confined by the engine's own
+    // sandbox, or not. Later calls change nothing.
+    virtual void SetSandbox(bool confined) { m_sandbox = confined; }
+    bool Sandboxed() const { return m_sandbox; }
+    // For `host`, this certificate (PEM) and no other is trusted, whoever
+    // signed it; a page of `host` with another one fails to load, and says why.
+    virtual void TrustCertificate(const std::string& host, const std::string& pem) {
+        m_trusted[host] = pem;
+    }
+    // The certificate trusted for `host`, empty where none is pinned.
+    std::string TrustedCertificate(const std::string& host) const {
+        const auto it = m_trusted.find(host);
+        return it == m_trusted.end() ? std::string() : it->second;
+    }
     const PermissionSettings& Permissions() const { return m_permissions; }
     const PermissionPolicy::Answers& PermissionAnswers();
     // A kept-answers file larger than this is damaged.
@@ -65,7 +80,11 @@ protected:
     // Where the answers are kept; empty: for this run only.
     virtual std::string PermissionFile() const { return std::string(); }
 
+protected:
+    std::map<std::string, std::string> m_trusted;
+
 private:
+    bool m_sandbox = false;
     std::string m_language;
     PermissionSettings m_permissions;
     PermissionPolicy::Answers m_answers;

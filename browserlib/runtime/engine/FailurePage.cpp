@@ -66,6 +66,8 @@ std::string FailurePage::Title(Kind kind, const std::string& language) {
         return de ? "Die Adresse wurde nicht gefunden" : "The address cannot be found";
     case Kind::TimedOut:
         return de ? "Die Verbindung hat zu lange gedauert" : "The connection timed out";
+    case Kind::Certificate:
+        return de ? "Die Verbindung ist nicht sicher" : "The connection is not safe";
     case Kind::Other:
         break;
     }
@@ -97,6 +99,12 @@ std::string FailurePage::Html(Kind kind, const std::string& url, const std::stri
         explain = de ? "Der Server hat nicht rechtzeitig geantwortet."
                      : "The server did not answer in time.";
         break;
+    case Kind::Certificate:
+        explain = de ? "Dem Zertifikat, das die Seite vorzeigt, wird nicht vertraut. Es wurde "
+                       "nichts an sie gesendet."
+                     : "The certificate the site presents is not trusted. Nothing was sent "
+                       "to it.";
+        break;
     case Kind::Other:
         explain = de ? "Beim Laden der Seite ist ein Fehler aufgetreten."
                      : "Something went wrong while the page loaded.";
@@ -117,4 +125,36 @@ std::string FailurePage::Html(Kind kind, const std::string& url, const std::stri
            "</p></details><script>document.getElementById(\"again\").onclick=function(){"
            "location.href=" +
            Script(url) + "};</script></body></html>";
+}
+
+std::string FailurePage::CertificateReason(unsigned flags, bool pinned,
+                                           const std::string& fingerprint,
+                                           const std::string& language) {
+    const bool de = German(language);
+    const std::string sha = " (SHA-256 " + (fingerprint.empty() ? "?" : fingerprint) + ")";
+    if (pinned)
+        return (de ? "Das Zertifikat des Servers ist nicht das, welches die Konfiguration nennt"
+                   : "The server's certificate is not the one the configuration names") +
+               sha + ".";
+    std::string words;
+    const auto add = [&](const char* german, const char* english) {
+        words += (words.empty() ? "" : "; ") + std::string(de ? german : english);
+    };
+    if (flags & Expired)
+        add("es ist abgelaufen", "it has expired");
+    if (flags & NotYetValid)
+        add("es ist noch nicht gültig", "it is not valid yet");
+    if (flags & Revoked)
+        add("es wurde widerrufen", "it has been revoked");
+    if (flags & OtherName)
+        add("es gilt für einen anderen Namen", "it is for another name");
+    if (flags & UnknownIssuer)
+        add("sein Aussteller ist nicht vertrauenswürdig", "its issuer is not trusted");
+    if (flags & Insecure)
+        add("es verwendet ein unsicheres Verfahren", "it uses an insecure algorithm");
+    if (words.empty())
+        add("es ist ungültig", "it is not valid");
+    return (de ? "Das Zertifikat der Seite wird nicht anerkannt: "
+               : "The site's certificate is not accepted: ") +
+           words + sha + ".";
 }

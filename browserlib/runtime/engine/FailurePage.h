@@ -6,7 +6,22 @@
 // wrong in a user's words, in the interface language, and "Try again".
 class FailurePage {
 public:
-    enum class Kind { NoAnswer, Proxy, NoSuchHost, TimedOut, Other };
+    enum class Kind { NoAnswer, Proxy, NoSuchHost, TimedOut, Certificate, Other };
+
+    // Why a certificate was not trusted, in words, from the TLS library's
+    // flags (GTlsCertificateFlags' bits); `pinned`: the site's host has a
+    // certificate of its own that this one is not.
+    enum CertificateFlag : unsigned {
+        UnknownIssuer = 1,
+        OtherName = 2,
+        NotYetValid = 4,
+        Expired = 8,
+        Revoked = 16,
+        Insecure = 32
+    };
+    static std::string CertificateReason(unsigned flags, bool pinned,
+                                         const std::string& fingerprint,
+                                         const std::string& language);
 
     // From the engine's error: its domain's name ("g-io-error-quark", ...), code
     // and message.

@@ -146,6 +146,11 @@ WebKitWebContext* WebKitBackend::Context() {
         webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(),
                                                      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     }
+    // Before its first page process: the engine cannot confine one later.
+    if (Sandboxed())
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
+    for (const auto& [host, pem] : m_trusted)
+        AllowCertificate(context, host, pem);
     g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), this);
     webkit_web_context_register_uri_scheme(context, "view-source", OnViewSource, this, nullptr);
     webkit_security_manager_register_uri_scheme_as_local(
@@ -160,6 +165,27 @@ WebKitWebContext* WebKitBackend::Context() {
         AddCookieTo(context, cookie);
     m_contexts[m_profileDirectory] = context;
     return context;
+}
+
+void WebKitBackend::TrustCertificate(const std::string& host, const std::string& pem) {
+    EngineBackend::TrustCertificate(host, pem);
+    for (auto& entry : m_contexts)
+        AllowCertificate(entry.second, host, pem);
+}
+
+void WebKitBackend::AllowCertificate(WebKitWebContext* context, const std::string& host,
+                                     const std::string& pem) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(pem.c_str(), -1, &error);
+    if (!certificate) {
+        if (s_warn)
+            s_warn(std::string("WebKitBackend: the certificate for ") + host +
+                   " cannot be read: " + (error ? error->message : "no certificate"));
+        g_clear_error(&error);
+        return;
+    }
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, host.c_str());
+    g_object_unref(certificate);
 }
 
 void WebKitBackend::SetInterfaceLanguage(const std::string& language) {

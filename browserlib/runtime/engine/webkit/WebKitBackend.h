@@ -30,6 +30,7 @@ public:
     void SetDocumentRules(const std::vector<DocumentRule>& rules) override;
     void SetInterfaceLanguage(const std::string& language) override;
     void SetPermissions(const PermissionSettings& settings) override;
+    void TrustCertificate(const std::string& host, const std::string& pem) override;
 
     bool IsRouted(const std::string& scheme) const { return m_routed.count(scheme) > 0; }
     // Whether the engine itself keeps `url` out of every frame.
@@ -62,6 +63,8 @@ private:
     };
     static void AddCookieTo(WebKitWebContext* context, const Cookie& cookie);
     static void KeepLoopbackOffProxies(WebKitWebContext* context);
+    static void AllowCertificate(WebKitWebContext* context, const std::string& host,
+                                 const std::string& pem);
     static void OnRulesSaved(GObject* store, GAsyncResult* result, gpointer data);
     void UseFilter(WebKitUserContentFilter* filter);
     std::vector<DocumentRule> m_rules;

@@ -73,6 +73,7 @@ WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* cli
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), this);
     g_signal_connect(m_view, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
     g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitle), this);
     g_signal_connect(m_view, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
@@ -728,6 +729,40 @@ gboolean WebKitEngineView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* 
                domain.c_str(), error->code);
     const std::string language = self->m_backend.InterfaceLanguage();
     const std::string html = FailurePage::Html(kind, uri, error->message, language);
+    webkit_web_view_load_alternate_html(self->m_view, html.c_str(), uri, nullptr);
+    return TRUE;
+}
+
+gboolean WebKitEngineView::OnCertificateRefused(WebKitWebView*, gchar* uri,
+                                                GTlsCertificate* certificate,
+                                                GTlsCertificateFlags errors, gpointer data) {
+    auto* self = static_cast<WebKitEngineView*>(data);
+    self->m_failed = true;
+    if (self->m_dropLoad || !self->m_heldStart.empty() || !uri)
+        return TRUE;
+    std::string fingerprint;
+    GByteArray* der = nullptr;
+    if (certificate)
+        g_object_get(certificate, "certificate", &der, nullptr);
+    if (der) {
+        gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, der->data, der->len);
+        for (size_t i = 0; hex && hex[i] && hex[i + 1]; i += 2)
+            fingerprint += std::string(i ? ":" : "") + static_cast<char>(g_ascii_toupper(hex[i])) +
+                           static_cast<char>(g_ascii_toupper(hex[i + 1]));
+        g_free(hex);
+        g_byte_array_unref(der);
+    }
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    const std::string host = parsed && g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "";
+    if (parsed)
+        g_uri_unref(parsed);
+    const std::string language = self->m_backend.InterfaceLanguage();
+    const std::string reason = FailurePage::CertificateReason(
+        static_cast<unsigned>(errors), !self->m_backend.TrustedCertificate(host).empty(),
+        fingerprint, language);
+    wxLogError("WebKitEngineView: the page %s failed to load: %s", uri, reason.c_str());
+    const std::string html =
+        FailurePage::Html(FailurePage::Kind::Certificate, uri, reason, language);
     webkit_web_view_load_alternate_html(self->m_view, html.c_str(), uri, nullptr);
     return TRUE;
 }

@@ -59,6 +59,8 @@ private:
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
     static gboolean ReleaseDialogGrab(gpointer);
     static gboolean OnWindowDelete(GSignalInvocationHint*, guint, const GValue*, gpointer);
+    static gboolean OnCertificateRefused(WebKitWebView*, gchar* uri, GTlsCertificate* certificate,
+                                         GTlsCertificateFlags errors, gpointer data);
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
     static void OnProgress(GObject*, GParamSpec*, gpointer);
     static void OnTitle(GObject*, GParamSpec*, gpointer);
