@@ -114,9 +114,12 @@ void MainFrame::OnStartTimer(wxTimerEvent&) {
         wxString start = m_config.GetStartUrl();
         m_config.ResolveUrl(start);
         const WebUrl startUrl(start);
+        // A provider's way back to the application is a navigation from
+        // another site: it carries the secret where sign-ins are allowed.
         if (!m_config.GetServerToken().empty() && startUrl.IsWeb())
             wxHtmlCtrl::AddSessionCookie(startUrl.Host(), wxS("VELTA_SERVER_TOKEN"),
-                                         m_config.GetServerToken());
+                                         m_config.GetServerToken(),
+                                         !m_navigation.PolicySettings().signIn.Empty());
         // Compiled while the server starts, ready before its first page.
         wxHtmlCtrl::KeepDocumentsTo(NavigationPolicy::DocumentRules(m_navigation.PolicySettings()));
         wxHtmlCtrl::Prewarm();

@@ -45,10 +45,10 @@ void wxHtmlCtrl::Prewarm() {
 }
 
 void wxHtmlCtrl::AddSessionCookie(const wxString& host, const wxString& name,
-                                  const wxString& value) {
+                                  const wxString& value, bool navigations) {
     EngineBackend::Get().AddSessionCookie(std::string(host.Lower().utf8_str()),
                                           std::string(name.utf8_str()),
-                                          std::string(value.utf8_str()));
+                                          std::string(value.utf8_str()), navigations);
 }
 
 void wxHtmlCtrl::KeepDocumentsTo(const std::vector<DocumentRule>& rules) {

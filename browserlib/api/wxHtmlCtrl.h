@@ -70,7 +70,10 @@ public:
     static void Prewarm();
     // A cookie that every request of the browsers to `host` carries, for this
     // run only: never on disk, not for scripts, not for other sites' requests.
-    static void AddSessionCookie(const wxString& host, const wxString& name, const wxString& value);
+    // `navigations`: sent with top-level navigations from other sites too (a
+    // sign-in provider's way back), never with their other requests.
+    static void AddSessionCookie(const wxString& host, const wxString& name, const wxString& value,
+                                 bool navigations = false);
     // The documents the engine may request at all (see DocumentRule): what
     // they block never leaves the engine, and a blocked page of the main
     // frame is asked of the navigation listener again, with its frame known.

@@ -37,8 +37,9 @@ public:
     virtual void Prewarm() {}
     // A cookie of this run alone for `host` (no other host, path "/", not for
     // scripts, not for other sites' requests), never written to disk.
+    // `navigations`: other sites' top-level navigations carry it too.
     virtual void AddSessionCookie(const std::string& host, const std::string& name,
-                                  const std::string& value) = 0;
+                                  const std::string& value, bool navigations = false) = 0;
     // The documents every view may request from now on (see DocumentRule). A
     // view that asks for a blocked document in its main frame gets
     // EngineViewClient::OnDecideNavigation again, with its frame known, and no

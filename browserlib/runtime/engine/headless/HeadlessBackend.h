@@ -52,10 +52,11 @@ public:
     void RouteScheme(const std::string& scheme) override { m_routed.push_back(scheme); }
     struct Cookie {
         std::string host, name, value;
+        bool navigations = false;
     };
     void AddSessionCookie(const std::string& host, const std::string& name,
-                          const std::string& value) override {
-        m_cookies.push_back({host, name, value});
+                          const std::string& value, bool navigations) override {
+        m_cookies.push_back({host, name, value, navigations});
     }
     const std::vector<Cookie>& Cookies() const { return m_cookies; }
     // Its views know every frame at once; the rules are kept for tests to read.

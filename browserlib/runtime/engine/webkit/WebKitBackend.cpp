@@ -268,8 +268,8 @@ void WebKitBackend::KeepLoopbackOffProxies(WebKitWebContext* context) {
 }
 
 void WebKitBackend::AddSessionCookie(const std::string& host, const std::string& name,
-                                     const std::string& value) {
-    m_cookies.push_back({host, name, value});
+                                     const std::string& value, bool navigations) {
+    m_cookies.push_back({host, name, value, navigations});
     for (const auto& entry : m_contexts)
         AddCookieTo(entry.second, m_cookies.back());
 }
@@ -279,7 +279,8 @@ void WebKitBackend::AddCookieTo(WebKitWebContext* context, const Cookie& cookie)
     SoupCookie* soup =
         soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.host.c_str(), "/", -1);
     soup_cookie_set_http_only(soup, TRUE);
-    soup_cookie_set_same_site_policy(soup, SOUP_SAME_SITE_POLICY_STRICT);
+    soup_cookie_set_same_site_policy(soup, cookie.navigations ? SOUP_SAME_SITE_POLICY_LAX
+                                                              : SOUP_SAME_SITE_POLICY_STRICT);
     webkit_cookie_manager_add_cookie(webkit_web_context_get_cookie_manager(context), soup, nullptr,
                                      nullptr, nullptr);
     soup_cookie_free(soup);

@@ -26,7 +26,7 @@ public:
     void RouteScheme(const std::string& scheme) override;
     void Prewarm() override;
     void AddSessionCookie(const std::string& host, const std::string& name,
-                          const std::string& value) override;
+                          const std::string& value, bool navigations) override;
     void SetDocumentRules(const std::vector<DocumentRule>& rules) override;
     void SetInterfaceLanguage(const std::string& language) override;
     void SetPermissions(const PermissionSettings& settings) override;
@@ -60,6 +60,7 @@ private:
     void RegisterRouted(WebKitWebContext* context, const std::string& scheme);
     struct Cookie {
         std::string host, name, value;
+        bool navigations = false;
     };
     static void AddCookieTo(WebKitWebContext* context, const Cookie& cookie);
     static void KeepLoopbackOffProxies(WebKitWebContext* context);
