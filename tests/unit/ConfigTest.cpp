@@ -465,6 +465,9 @@ TEST(ConfigFindingsTable, CorrectFilesAndOtherSystemsAreSilent) {
 <object name="ServerPort" class="configuration" baseport=" 8080"/>
 <object name="ServerStartCommand" class="configuration" restart="Auto">server</object>
 <object name="MaxWindows" class="configuration">8</object>
+<object name="Sandbox" class="configuration" enable="false"/>
+<object name="ServerCertificate" class="configuration">cert.pem</object>
+<object name="SignInOrigins" class="configuration">https://login.example</object>
 <object name="ServerUrl" class="configuration" intervalMS="200">http://localhost/</object>
 <object name="Logging" class="configuration" enable="true" file="a.log" level="Message"/>
 <object name="Resize" class="configuration" enable="true" sizebrowser="true" center="true" scrollbar="true"/>

@@ -44,6 +44,33 @@ TEST(FailurePageWords, InTheInterfaceLanguageAndSafeWithAnyAddress) {
               std::string::npos);
 }
 
+TEST(FailurePageWords, ACertificateRefusedSaysWhyWithItsFingerprint) {
+    using F = FailurePage::CertificateFlag;
+    const struct {
+        unsigned flags;
+        bool pinned;
+        const char* language;
+        const char* words;
+    } cases[] = {
+        {F::Expired | F::UnknownIssuer, false, "en",
+         "not accepted: it has expired; its issuer is not trusted (SHA-256 AB:CD)."},
+        {F::OtherName, false, "de", "es gilt für einen anderen Namen (SHA-256 AB:CD)."},
+        {0, false, "en", "it is not valid (SHA-256 AB:CD)."},
+        {F::UnknownIssuer, true, "en",
+         "The server's certificate is not the one the configuration names (SHA-256 AB:CD)."},
+        {F::UnknownIssuer, true, "de",
+         "nicht das, welches die Konfiguration nennt (SHA-256 AB:CD)."},
+    };
+    for (const auto& c : cases) {
+        const std::string reason =
+            FailurePage::CertificateReason(c.flags, c.pinned, "AB:CD", c.language);
+        EXPECT_NE(reason.find(c.words), std::string::npos) << reason;
+    }
+    EXPECT_NE(FailurePage::Html(FailurePage::Kind::Certificate, "https://x/", "r", "en")
+                  .find("The connection is not safe"),
+              std::string::npos);
+}
+
 TEST(PreferredLanguagesRules, TheInterfaceLanguageFirstThenTheDesktops) {
     using List = std::vector<std::string>;
     const List german = {"de_DE.UTF-8", "de_DE", "de.UTF-8", "de", "C"};

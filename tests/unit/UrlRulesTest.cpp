@@ -1,5 +1,6 @@
 #include "navigation/NavigationPolicy.h"
 #include "navigation/OpenRequest.h"
+#include "navigation/SignInOrigins.h"
 #include "navigation/UrlClassifier.h"
 #include "navigation/WebUrl.h"
 
@@ -173,6 +174,52 @@ TEST(NavigationPolicyRules, WhoMayCommandAndWhatGoesOutside) {
     command.pageUrl = "file:///opt/app/other.html";
     EXPECT_EQ(NavigationPolicy::Decide(command, settings).action, Action::Command)
         << "a file start page commands from its own files";
+}
+
+TEST(NavigationPolicyRules, ASignInStaysAmongTheApplicationAndItsProviders) {
+    NavigationPolicy::Settings settings;
+    settings.startUrl = "http://127.0.0.1:8470/";
+    settings.commandPrefix = "velta:";
+    settings.signIn = SignInOrigins::Parse(
+        "https://LOGIN.example:443/\n\n# a comment\nhttp://127.0.0.2:9000\n"
+        "https://login.example/authorize\nftp://files.example\nhttp://127.0.0.1:9999\n",
+        settings.startUrl);
+    ASSERT_EQ(settings.signIn.Origins().size(), 2u);
+    EXPECT_EQ(settings.signIn.Origins()[0], "https://login.example");
+    EXPECT_EQ(settings.signIn.Refused().size(), 3u) << "a page, another scheme, the own host";
+    const char* app = "http://127.0.0.1:8470/";
+    const char* idp = "https://login.example/authorize?x=1";
+    const PolicyCase cases[] = {
+        {idp, Frame::Main, false, false, app, Action::Allow, "from the application"},
+        {"https://login.example/next", Frame::Main, false, false, idp, Action::Allow,
+         "the provider's own redirects and posts"},
+        {"http://127.0.0.2:9000/mfa", Frame::Main, false, false, idp, Action::Allow,
+         "among the listed origins"},
+        {"http://127.0.0.1:8470/callback?code=1", Frame::Main, false, false, idp, Action::Allow,
+         "back to the application"},
+        {idp, Frame::Main, false, false, "", Action::Allow, "a pop-up's first page"},
+        {"https://login.example:8443/", Frame::Main, false, false, app, Action::OpenOutside,
+         "another port is another origin"},
+        {"https://elsewhere.example/", Frame::Main, false, false, idp, Action::OpenOutside,
+         "the provider's links elsewhere go out"},
+        {idp, Frame::Main, false, false, "https://elsewhere.example/", Action::OpenOutside,
+         "not from a page outside the chain"},
+        {"velta:quit", Frame::Main, false, false, idp, Action::Refuse, "providers never command"},
+    };
+    for (const PolicyCase& c : cases) {
+        NavigationRequest request;
+        request.url = c.url;
+        request.frame = c.frame;
+        request.pageUrl = c.page;
+        EXPECT_EQ(NavigationPolicy::Decide(request, settings).action, c.expected)
+            << c.why << ": " << c.url;
+    }
+    bool allowed = false;
+    for (const DocumentRule& rule : NavigationPolicy::DocumentRules(settings))
+        allowed =
+            allowed || (rule.action == DocumentRule::Action::Allow &&
+                        rule.match == DocumentRule::Match::Host && rule.text == "login.example");
+    EXPECT_TRUE(allowed) << "the engine may request the provider's documents";
 }
 
 TEST(NavigationPolicyRules, RoutedSchemesIncludeTheCommandScheme) {
