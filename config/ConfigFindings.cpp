@@ -42,6 +42,8 @@ const std::map<wxString, std::vector<const char*>>& Keys() {
           "deviceinfo", "pointerlock", "mediakeys", "storageaccess", "mediaplugins", "screen"}},
         {"UrlSchemes", {}},
         {"Sandbox", {"enable"}},
+        {"Inspector", {"enable"}},
+        {"SpellChecking", {"enable", "languages"}},
         {"ServerCertificate", {}},
         {"SignInOrigins", {}},
         {"MainWindowRect", {kRect, kRect + 4}},

@@ -104,6 +104,13 @@ bool HostConfig::LoadValues() {
     ReadValue(wxS("UrlSchemes"), kClass, m_urlSchemes);
     ReadValue(wxS("ServerCertificate"), kClass, m_serverCertificate);
     ReadValue(wxS("SignInOrigins"), kClass, m_signInOrigins);
+    if (const wxXmlNode* node = FindKey(wxS("Inspector"), kClass))
+        m_inspector = IsTrue(node->GetAttribute(wxS("enable")));
+    if (const wxXmlNode* node = FindKey(wxS("SpellChecking"), kClass)) {
+        m_spellChecking =
+            node->GetAttribute(wxS("enable")).Lower().Trim().Trim(false) != wxS("false");
+        m_spellCheckingLanguages = node->GetAttribute(wxS("languages"));
+    }
     if (const wxXmlNode* node = FindKey(wxS("Sandbox"), kClass))
         m_sandbox = node->GetAttribute(wxS("enable")).Lower().Trim().Trim(false) != wxS("false");
     EnsureTrailingSeparator(m_appDataDirectory);

@@ -83,6 +83,12 @@ public:
     const wxString& GetUrlSchemes() const { return m_urlSchemes; }
     // Whether the engine's page processes run confined (Sandbox enable), on unless "false".
     bool IsSandboxEnabled() const { return m_sandbox; }
+    // The Web Inspector for a team's own development copy (Inspector enable).
+    bool IsInspectorEnabled() const { return m_inspector; }
+    // Spell checking in text fields (SpellChecking enable, on unless "false"),
+    // and its dictionaries as written ("de_DE,en_US"; empty: the languages').
+    bool IsSpellCheckingEnabled() const { return m_spellChecking; }
+    const wxString& GetSpellCheckingLanguages() const { return m_spellCheckingLanguages; }
     // The PEM file of the certificate the server presents (ServerCertificate),
     // placeholders unexpanded; empty: none named.
     const wxString& GetServerCertificate() const { return m_serverCertificate; }
@@ -172,6 +178,9 @@ protected:
     wxString m_urlSchemes;
     std::map<wxString, wxString> m_permissions;
     bool m_sandbox = true;
+    bool m_inspector = false;
+    bool m_spellChecking = true;
+    wxString m_spellCheckingLanguages;
     wxString m_serverCertificate;
     wxString m_signInOrigins;
     ResizeOptions m_resize;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/datetime.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/filename.h>
@@ -17,6 +18,7 @@
 #include "host/HostLog.h"
 #include "host/HostSwitches.h"
 #include "host/OsDefaults.h"
+#include "host/ProgramInfo.h"
 #include "host/ProgramObjects.h"
 #include "host/RotatingLogFile.h"
 #include "host/UserMessages.h"
@@ -131,6 +133,10 @@ bool HostApp::OnInit() {
             const wxString path = BuildLogFilePath(appConfig);
             m_logFile = new RotatingLogFile(std::string(path.fn_str()));
             if (m_logFile->Open()) {
+                // Each run's first line: what a user reports with the log.
+                m_logFile->Write(
+                    std::string(wxDateTime::Now().Format(wxS("%H:%M:%S: ")).utf8_str()) +
+                    ProgramInfo::VersionLine() + "\n");
                 m_logTarget = HostLog::CreateRotatingTarget(m_logFile);
             } else {
                 delete m_logFile;
@@ -296,6 +302,15 @@ bool HostApp::OnInit() {
         wxLogMessage(wxS("HostApp::OnInit the engine's page processes run confined (bubblewrap)"));
     }
     wxHtmlCtrl::SetSandbox(confined);
+    const bool inspect = HostSwitches::IsSet(wxS("inspect")) || appConfig.IsInspectorEnabled();
+    if (inspect)
+        wxLogWarning(wxS("HostApp::OnInit the Web Inspector is enabled (%s): Ctrl+Shift+I or F12 "
+                         "opens it for the page of the focused window"),
+                     HostSwitches::IsSet(wxS("inspect")) ? wxS("-inspect")
+                                                         : wxS("Inspector enable=\"true\""));
+    wxHtmlCtrl::SetInspector(inspect);
+    wxHtmlCtrl::SetSpellChecking(appConfig.IsSpellCheckingEnabled(),
+                                 appConfig.GetSpellCheckingLanguages());
 
     if (wxHtmlCtrl::OnInit()) {
         wxLogMessage(wxS("wxHtmlCtrl::OnInit () ok"));

@@ -4,6 +4,7 @@ namespace {
 bool s_ignoreServerTerminate = false;
 bool s_noServer = false;
 bool s_noRedirect = false;
+bool s_inspect = false;
 
 bool* Flag(const wxString& name) {
     if (name == wxS("ignore_server_terminate"))
@@ -12,6 +13,8 @@ bool* Flag(const wxString& name) {
         return &s_noServer;
     if (name == wxS("no_redirect"))
         return &s_noRedirect;
+    if (name == wxS("inspect"))
+        return &s_inspect;
     return nullptr;
 }
 } // namespace
@@ -27,7 +30,7 @@ void HostSwitches::Set(const wxString& name) {
 }
 
 void HostSwitches::ResetAll() {
-    s_ignoreServerTerminate = s_noServer = s_noRedirect = false;
+    s_ignoreServerTerminate = s_noServer = s_noRedirect = s_inspect = false;
 }
 
 bool HostSwitches::ApplyCommandLine(const wxArrayString& args) {
@@ -42,6 +45,8 @@ bool HostSwitches::ApplyCommandLine(const wxArrayString& args) {
             Set(wxS("no_server"));
         else if (arg == wxS("-no_redirect"))
             Set(wxS("no_redirect"));
+        else if (arg == wxS("-inspect"))
+            Set(wxS("inspect"));
     }
     return debug;
 }

@@ -54,7 +54,17 @@ void NavigationController::OnServerRestarted() {
                  url);
     wxHtmlCtrl::SetPermissions(PermissionsFor(url));
     wxHtmlCtrl::KeepDocumentsTo(NavigationPolicy::DocumentRules(PolicySettings()));
+    LogConsolesOf(url);
     m_MozillaHtmlCtrl->LoadURL(url);
+}
+
+void NavigationController::LogConsolesOf(const wxString& startUrl) {
+    // The application's pages and its sign-ins write their consoles to the log.
+    wxArrayString logged;
+    logged.push_back(startUrl);
+    for (const wxString& origin : PolicySettings().signIn.Origins())
+        logged.push_back(origin);
+    wxHtmlCtrl::LogConsoleOf(logged);
 }
 
 void NavigationController::TrustServerCertificate() {
@@ -145,6 +155,7 @@ bool NavigationController::StartWebApp() {
     wxHtmlCtrl::SetPermissions(PermissionsFor(url));
     TrustServerCertificate();
     const NavigationPolicy::Settings policy = PolicySettings();
+    LogConsolesOf(url);
     for (const wxString& refused : policy.signIn.Refused())
         wxLogWarning(wxS("NavigationController: SignInOrigins: %s; left out"), refused);
     for (const wxString& origin : policy.signIn.Origins())

@@ -60,6 +60,7 @@ public:
     void OnServerRestarted();
     // The certificate the server's checks accepted, for the engine's pages.
     void TrustServerCertificate();
+    void LogConsolesOf(const wxString& startUrl);
     bool CanCarryShutdownCommand() override;
     void OnRendererEnded() override;
 

@@ -6,8 +6,14 @@
 #include <wx/tokenzr.h>
 
 namespace {
-const char* const kSwitches[] = {"-d", "-ignore_server_terminate", "-no_server", "-no_redirect",
-                                 "-check_config"};
+const char* const kSwitches[] = {"-d",
+                                 "-ignore_server_terminate",
+                                 "-no_server",
+                                 "-no_redirect",
+                                 "-check_config",
+                                 "-inspect",
+                                 "-version",
+                                 "-help"};
 
 // "name:" at the start, as RFC 3986 spells a scheme; empty when there is none.
 wxString SchemeOf(const wxString& text) {

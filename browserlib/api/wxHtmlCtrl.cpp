@@ -44,8 +44,8 @@ void wxHtmlCtrl::Prewarm() {
         EngineBackend::Get().Prewarm();
 }
 
-void wxHtmlCtrl::AddSessionCookie(const wxString& host, const wxString& name,
-                                  const wxString& value, bool navigations) {
+void wxHtmlCtrl::AddSessionCookie(const wxString& host, const wxString& name, const wxString& value,
+                                  bool navigations) {
     EngineBackend::Get().AddSessionCookie(std::string(host.Lower().utf8_str()),
                                           std::string(name.utf8_str()),
                                           std::string(value.utf8_str()), navigations);
@@ -61,6 +61,35 @@ void wxHtmlCtrl::SetInterfaceLanguage(const wxString& language) {
 
 void wxHtmlCtrl::SetPermissions(const PermissionSettings& settings) {
     EngineBackend::Get().SetPermissions(settings);
+}
+
+wxString wxHtmlCtrl::EngineVersion() {
+    return wxString::FromUTF8(EngineLibraryVersions().first.c_str());
+}
+
+wxString wxHtmlCtrl::ToolkitVersion() {
+    return wxString::FromUTF8(EngineLibraryVersions().second.c_str());
+}
+
+void wxHtmlCtrl::SetInspector(bool enabled) {
+    EngineBackend::Get().SetInspector(enabled);
+}
+
+void wxHtmlCtrl::SetSpellChecking(bool enabled, const wxString& languages) {
+    std::vector<std::string> names;
+    for (const wxString& name : wxSplit(languages, wxS(','), wxS('\0'))) {
+        const wxString trimmed = name.Strip(wxString::both);
+        if (!trimmed.empty())
+            names.push_back(std::string(trimmed.utf8_str()));
+    }
+    EngineBackend::Get().SetSpellChecking(enabled, names);
+}
+
+void wxHtmlCtrl::LogConsoleOf(const wxArrayString& urls) {
+    std::vector<std::string> list;
+    for (const wxString& url : urls)
+        list.push_back(std::string(url.utf8_str()));
+    EngineBackend::Get().SetConsoleOrigins(list);
 }
 
 void wxHtmlCtrl::SetSandbox(bool confined) {

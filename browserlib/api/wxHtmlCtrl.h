@@ -7,6 +7,7 @@
 #include <list>
 #include <string>
 #include <vector>
+#include <wx/arrstr.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -88,9 +89,21 @@ public:
     // Before OnInit: whether the engine's page processes run in its sandbox
     // (no access to the user's files, the session bus filtered).
     static void SetSandbox(bool confined);
+    // Before OnInit: the Web Inspector can be opened (Ctrl+Shift+I, F12,
+    // "Inspect Element"); otherwise nothing of it can be reached.
+    static void SetInspector(bool enabled);
+    // Spell checking in text fields; `languages` ("de_DE,en_US") empty: the
+    // interface language's, then the desktop's.
+    static void SetSpellChecking(bool enabled, const wxString& languages);
+    // The pages whose console goes to the log: those of these URLs' origins.
+    static void LogConsoleOf(const wxArrayString& urls);
     // Pages of `host` are trusted with this certificate (PEM) alone.
     static void TrustCertificate(const wxString& host, const std::string& pem);
     static wxString GetVersion() { return wxS("1.1.9"); }
+    // "WebKitGTK 2.50.6" and "GTK 3.24.38": the libraries this process runs
+    // with, without starting either.
+    static wxString EngineVersion();
+    static wxString ToolkitVersion();
 
 protected:
     ~wxHtmlCtrl() = default;

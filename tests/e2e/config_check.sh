@@ -30,7 +30,8 @@ check "the misspelled key, its line and the name meant" \
     grep -qx "$APP/app.config.xml:3: StartURL: unknown key; did you mean StartUrl?" <<< "$out"
 check "the misspelled attribute" \
     grep -qx "$APP/app.config.xml:4: MainWindowMode fulscreen: unknown attribute; did you mean fullscreen?" <<< "$out"
-check "another system's section is not read" bash -c "! grep -q StartAdresse <<< '$out'"
+not_read() { ! grep -q StartAdresse <<< "$out"; }
+check "another system's section is not read" not_read
 check "no start page at all" grep -q "^problem: StartUrl: none set" <<< "$out"
 check "no window was opened and no log written" test ! -e "$APP/wxHostApp.log"
 

@@ -79,7 +79,7 @@ done
 : > "$LOG"
 pages_host
 if app=$(wait_window "Unsaved work" 60); then
-    renderer=$(pgrep -P $HOST -f WebKitWebProcess | head -n 1)
+    renderer=$(renderers_of $HOST | head -n 1)
     begin=$(date +%s.%N)
     kill -9 "$renderer"
     check "the crash is logged at error level" wait_log "Error: CBrowserImpl: the page's renderer ended (crashed)" 10

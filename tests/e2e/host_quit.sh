@@ -153,7 +153,7 @@ fi
 # --- The renderer killed, then the quit: once the page is back, and at once.
 app renderer "$JS_COMMAND"
 if run; then
-    kill -KILL $(pgrep -P "$HOST" -f WebKitWebProcess)
+    kill -KILL $(renderers_of "$HOST")
     check "a killed renderer is started again" wait_log "the page is loaded again" 10
     for _ in $(seq 100); do [ "$(grep -c OnNavigateComplete "$LOG")" -ge 2 ] && break; sleep 0.1; done
     T0=$(date +%s.%N)
@@ -164,7 +164,7 @@ if run; then
 fi
 app renderer-now "$HTTP_COMMAND"
 if run; then
-    kill -KILL $(pgrep -P "$HOST" -f WebKitWebProcess)
+    kill -KILL $(renderers_of "$HOST")
     T0=$(date +%s.%N)
     wm_close "$WIN"
     check "killed and closed at once: exit 0 in under 3 s" ended_by 5

@@ -199,3 +199,16 @@ serve_pages() {
     python3 "$HERE/links/server.py" "$PORT" &
     for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$PORT/" && break; sleep 0.1; done
 }
+
+# The engine's page processes below process $1, inside their sandbox too
+# (their parent is then bubblewrap's), oldest first.
+renderers_of() {
+    local p q
+    for p in $(pgrep -x WebKitWebProces); do
+        q=$p
+        while [ -n "$q" ] && [ "$q" -gt 1 ]; do
+            q=$(ps -o ppid= -p "$q" 2>/dev/null | tr -d ' ')
+            [ "$q" = "$1" ] && { echo "$p"; break; }
+        done
+    done
+}

@@ -103,13 +103,11 @@ if app=$(wait_window "Links App" 60); then
     else
         fail "a download in a window opened empty asks where to save it"
     fi
-    # The application's context menu: nothing that opens windows or saves files.
+    # Over the page, a link included, the application has no menu: nothing of
+    # browsing, windows or files.
     eval "$(xdotool getwindowgeometry --shell "$app")"
     xdotool mousemove $((X + 60)) $((Y + 25)) click 3
-    check "a right click on a link opens the application's menu" wait_log "WebKitEngineView context menu: " 10
-    menu=$(grep "WebKitEngineView context menu: " "$LOG" | tail -n 1 | sed 's/.*context menu: //')
-    check "with clipboard entries ($menu)" bash -c "echo '$menu' | grep -q 'copy-link'"
-    check "and no window or file entries" bash -c "! echo '$menu' | grep -Eqi 'window|download|save|open'"
+    check "a right click on a link opens no menu" wait_log "WebKitEngineView context menu: (none)" 10
     sleep 0.5
     screenshot "links-context-menu.png"
     xdotool key Escape

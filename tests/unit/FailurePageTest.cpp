@@ -1,4 +1,5 @@
 #include "browserlib/runtime/engine/FailurePage.h"
+#include "browserlib/runtime/engine/ConsoleRateLimit.h"
 #include "browserlib/runtime/engine/PermissionPolicy.h"
 #include "browserlib/runtime/engine/PreferredLanguages.h"
 
@@ -84,6 +85,30 @@ TEST(PreferredLanguagesRules, TheInterfaceLanguageFirstThenTheDesktops) {
     EXPECT_TRUE(PreferredLanguages::For("", {"C", "POSIX"}).empty());
     // What is no language tag never reaches a request header.
     EXPECT_EQ(PreferredLanguages::For("de\r\nX-Evil: 1", {"de"}), List({"de"}));
+}
+
+TEST(PreferredLanguagesRules, DictionariesConfiguredElseTheLanguagesOwn) {
+    using PreferredLanguages::Dictionaries;
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Dictionaries({}, "de", {"en_US.UTF-8", "en", "C"}), (V{"de_DE", "en_US"}));
+    EXPECT_EQ(Dictionaries({}, "", {"de_AT.UTF-8@euro", "de"}), (V{"de_AT", "de_DE"}));
+    EXPECT_EQ(Dictionaries({"de_DE", " en_US", "de-de"}, "fr", {"fr_FR"}), (V{"de_DE"}))
+        << "the configured ones alone; a name that is no tag is left out";
+    EXPECT_EQ(Dictionaries({}, "", {"C", "POSIX"}), V{});
+}
+
+TEST(ConsoleRateLimitRules, TwentyASecondThenOneLineForTheRest) {
+    ConsoleRateLimit limit(20);
+    unsigned leftOut = 0, written = 0;
+    for (int i = 0; i < 10000; ++i) // 10,000 in the first second
+        written += limit.Admit(i / 10, &leftOut) ? 1 : 0;
+    EXPECT_EQ(written, 20u);
+    EXPECT_EQ(limit.Dropping(), 9980u);
+    EXPECT_TRUE(limit.Admit(1000, &leftOut));
+    EXPECT_EQ(leftOut, 9980u) << "said once, when the next second begins";
+    EXPECT_TRUE(limit.Admit(1001, &leftOut));
+    EXPECT_EQ(leftOut, 0u);
+    EXPECT_TRUE(limit.Admit(500, &leftOut)) << "a clock that went back starts a new second";
 }
 
 TEST(PermissionPolicyRules, OnlyTheApplicationAndAsTheConfigurationSays) {

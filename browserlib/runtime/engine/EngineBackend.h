@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The browser engine behind every view. "webkit" (WebKitGTK) unless the
@@ -59,6 +60,22 @@ public:
     // sandbox, or not. Later calls change nothing.
     virtual void SetSandbox(bool confined) { m_sandbox = confined; }
     bool Sandboxed() const { return m_sandbox; }
+    // Before the first view: the engine's developer tools (the Web Inspector)
+    // can be opened; otherwise nothing of them can be reached.
+    virtual void SetInspector(bool enabled) { m_inspector = enabled; }
+    bool InspectorEnabled() const { return m_inspector; }
+    // The pages whose console goes to the log: those of these origins
+    // ("scheme://host:port", any URL of the origin will do).
+    void SetConsoleOrigins(const std::vector<std::string>& urls) { m_consoleOrigins = urls; }
+    const std::vector<std::string>& ConsoleOrigins() const { return m_consoleOrigins; }
+    // Spell checking in editable fields, in these dictionaries ("en_US");
+    // none named: the interface language's, then the desktop's.
+    virtual void SetSpellChecking(bool enabled, const std::vector<std::string>& languages) {
+        m_spelling = enabled;
+        m_spellingLanguages = languages;
+    }
+    bool SpellChecking() const { return m_spelling; }
+    const std::vector<std::string>& SpellingLanguages() const { return m_spellingLanguages; }
     // For `host`, this certificate (PEM) and no other is trusted, whoever
     // signed it; a page of `host` with another one fails to load, and says why.
     virtual void TrustCertificate(const std::string& host, const std::string& pem) {
@@ -86,6 +103,10 @@ protected:
 
 private:
     bool m_sandbox = false;
+    bool m_inspector = false;
+    bool m_spelling = true;
+    std::vector<std::string> m_spellingLanguages;
+    std::vector<std::string> m_consoleOrigins;
     std::string m_language;
     PermissionSettings m_permissions;
     PermissionPolicy::Answers m_answers;
@@ -94,4 +115,6 @@ private:
 };
 
 std::unique_ptr<EngineBackend> CreateWebKitBackend();
+// The engine's and its toolkit's versions as the loaded libraries say them.
+std::pair<std::string, std::string> EngineLibraryVersions();
 std::unique_ptr<EngineBackend> CreateHeadlessBackend();

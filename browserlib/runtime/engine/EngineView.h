@@ -48,8 +48,8 @@ enum class NavigationVerdict { Allow, Refuse, DecideWithFrame };
 // The menu a right click in the page opens.
 enum class ContextMenuKind {
     Engine,      // the engine's own, windows, downloads and all
-    Application, // clipboard, selection, Back, Forward, Reload: nothing that opens windows or saves
-                 // files
+    Application, // in a text field spelling guesses and the clipboard; elsewhere none (with
+                 // the inspector, "Inspect Element")
     None
 };
 

@@ -44,3 +44,30 @@ std::vector<std::string> PreferredLanguages::For(const std::string& interfaceLan
         add(Tag(name));
     return tags;
 }
+
+std::vector<std::string>
+PreferredLanguages::Dictionaries(const std::vector<std::string>& configured,
+                                 const std::string& interfaceLanguage,
+                                 const std::vector<std::string>& localeNames) {
+    std::vector<std::string> names;
+    auto add = [&names](std::string tag) {
+        if (tag.empty())
+            return;
+        static const char* const kUsual[][2] = {{"de", "de_DE"}, {"en", "en_US"}, {"fr", "fr_FR"},
+                                                {"es", "es_ES"}, {"it", "it_IT"}, {"nl", "nl_NL"}};
+        std::replace(tag.begin(), tag.end(), '-', '_');
+        for (const auto& usual : kUsual)
+            if (Lower(tag) == usual[0])
+                tag = usual[1];
+        if (std::find(names.begin(), names.end(), tag) == names.end())
+            names.push_back(tag);
+    };
+    for (const std::string& name : configured)
+        add(Tag(name));
+    if (!names.empty())
+        return names;
+    add(Tag(interfaceLanguage));
+    for (const std::string& name : localeNames)
+        add(Tag(name));
+    return names;
+}

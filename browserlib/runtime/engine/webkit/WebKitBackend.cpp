@@ -106,6 +106,16 @@ private:
 };
 } // namespace
 
+std::pair<std::string, std::string> EngineLibraryVersions() {
+    const auto dotted = [](unsigned a, unsigned b, unsigned c) {
+        return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
+    };
+    return {"WebKitGTK " + dotted(webkit_get_major_version(), webkit_get_minor_version(),
+                                  webkit_get_micro_version()),
+            "GTK " +
+                dotted(gtk_get_major_version(), gtk_get_minor_version(), gtk_get_micro_version())};
+}
+
 std::unique_ptr<EngineBackend> CreateWebKitBackend() {
     return std::make_unique<WebKitBackend>();
 }
@@ -121,9 +131,7 @@ WebKitBackend::WebKitBackend() {
 WebKitBackend::~WebKitBackend() = default; // the engine's objects live as long as the process
 
 std::string WebKitBackend::Name() const {
-    return "WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
-           std::to_string(webkit_get_minor_version()) + "." +
-           std::to_string(webkit_get_micro_version());
+    return EngineLibraryVersions().first;
 }
 
 WebKitWebContext* WebKitBackend::Context() {
@@ -159,6 +167,7 @@ WebKitWebContext* WebKitBackend::Context() {
         RegisterRouted(context, scheme);
     KeepLoopbackOffProxies(context);
     ApplyLanguages(context);
+    ApplySpelling(context);
     g_signal_connect(context, "initialize-notification-permissions",
                      G_CALLBACK(OnInitializeNotificationPermissions), this);
     for (const Cookie& cookie : m_cookies)
@@ -190,8 +199,72 @@ void WebKitBackend::AllowCertificate(WebKitWebContext* context, const std::strin
 
 void WebKitBackend::SetInterfaceLanguage(const std::string& language) {
     EngineBackend::SetInterfaceLanguage(language);
-    for (auto& entry : m_contexts)
+    for (auto& entry : m_contexts) {
         ApplyLanguages(entry.second);
+        ApplySpelling(entry.second);
+    }
+}
+
+void WebKitBackend::SetInspector(bool enabled) {
+    EngineBackend::SetInspector(enabled);
+    webkit_settings_set_enable_developer_extras(m_settings, enabled ? TRUE : FALSE);
+}
+
+bool WebKitBackend::LogsConsoleOf(const std::string& url) const {
+    const auto originOf = [](const std::string& address) {
+        WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(address.c_str());
+        gchar* text = origin ? webkit_security_origin_to_string(origin) : nullptr;
+        std::string out = text ? text : "";
+        g_free(text);
+        if (origin)
+            webkit_security_origin_unref(origin);
+        return out;
+    };
+    const std::string page = originOf(url);
+    if (page.empty())
+        return false;
+    for (const std::string& allowed : ConsoleOrigins())
+        if (originOf(allowed) == page)
+            return true;
+    return false;
+}
+
+void WebKitBackend::ApplySpelling(WebKitWebContext* context) {
+    webkit_web_context_set_spell_checking_enabled(context, SpellChecking() ? TRUE : FALSE);
+    if (!SpellChecking())
+        return;
+    std::vector<std::string> locale;
+    for (const gchar* const* name = g_get_language_names(); name && *name; ++name)
+        locale.push_back(*name);
+    const std::vector<std::string> wanted =
+        PreferredLanguages::Dictionaries(SpellingLanguages(), InterfaceLanguage(), locale);
+    std::vector<const gchar*> list;
+    for (const std::string& name : wanted)
+        list.push_back(name.c_str());
+    list.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(context, list.data());
+    // The engine keeps the dictionaries it found; what it left out is said once.
+    std::string asked;
+    for (const std::string& name : wanted)
+        asked += name + " ";
+    if (asked == m_spellingSaid)
+        return;
+    m_spellingSaid = asked;
+    std::string found, missing;
+    const gchar* const* used = webkit_web_context_get_spell_checking_languages(context);
+    for (const std::string& name : wanted) {
+        bool there = false;
+        for (const gchar* const* u = used; u && *u; ++u)
+            there = there || name == *u;
+        std::string& into = there ? found : missing;
+        into += (into.empty() ? "" : ", ") + name;
+    }
+    wxLogMessage("WebKitBackend: spell checking in %s",
+                 found.empty() ? "no language" : found.c_str());
+    if (!missing.empty())
+        wxLogMessage("WebKitBackend: no dictionary for %s (Debian: hunspell-LANGUAGE); those words "
+                     "are not checked",
+                     missing.c_str());
 }
 
 void WebKitBackend::SetPermissions(const PermissionSettings& settings) {

@@ -31,6 +31,9 @@ public:
     void SetInterfaceLanguage(const std::string& language) override;
     void SetPermissions(const PermissionSettings& settings) override;
     void TrustCertificate(const std::string& host, const std::string& pem) override;
+    void SetInspector(bool enabled) override;
+    // Whether `url`'s page has its console written to the log.
+    bool LogsConsoleOf(const std::string& url) const;
 
     bool IsRouted(const std::string& scheme) const { return m_routed.count(scheme) > 0; }
     // Whether the engine itself keeps `url` out of every frame.
@@ -50,6 +53,8 @@ protected:
 
 private:
     void ApplyLanguages(WebKitWebContext* context);
+    void ApplySpelling(WebKitWebContext* context);
+    std::string m_spellingSaid; // the dictionaries last said in the log
     // What the engine tells pages of Notification.permission before they ask.
     void ApplyNotificationPermissions(WebKitWebContext* context);
     static void OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer data);

@@ -74,6 +74,7 @@ WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* cli
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), this);
+    g_signal_connect(m_view, "print", G_CALLBACK(OnPrintRequested), this);
     g_signal_connect(m_view, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
     g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitle), this);
     g_signal_connect(m_view, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
@@ -109,6 +110,43 @@ WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* cli
         nullptr);
     webkit_user_content_manager_add_script(content, guard);
     webkit_user_script_unref(guard);
+    // The page's console, its uncaught errors and unhandled rejections for the
+    // log; the page keeps at most 20 a second itself, the host counts again.
+    webkit_user_content_manager_register_script_message_handler(content, "veltaConsole");
+    g_signal_connect(content, "script-message-received::veltaConsole", G_CALLBACK(OnConsoleMessage),
+                     this);
+    WebKitUserScript* console = webkit_user_script_new(
+        "(function () { if (window.__veltaConsole) return; window.__veltaConsole = true;"
+        " var h = window.webkit && webkit.messageHandlers && webkit.messageHandlers.veltaConsole;"
+        " if (!h) return; var second = 0, sent = 0, dropped = 0, due = 0;"
+        " function flush() { due = 0; if (dropped) h.postMessage({level: 'dropped', text: '' +"
+        "  dropped}); dropped = 0; }"
+        " function post(level, text, source, line) { var now = Math.floor(Date.now() / 1000);"
+        "  if (now !== second) { if (dropped) flush(); second = now; sent = 0; }"
+        "  if (++sent > 20) { ++dropped; if (!due) due = setTimeout(flush, 1000); return; }"
+        "  try { h.postMessage({level: level, text: String(text).slice(0, 2000),"
+        "   source: String(source || ''), line: line || 0}); } catch (e) {} }"
+        " function text(args) { return Array.prototype.map.call(args, function (a) {"
+        "  if (typeof a === 'string') return a; if (a instanceof Error) return String(a);"
+        "  try { return JSON.stringify(a); } catch (e) { return String(a); } }).join(' '); }"
+        " function caller() { var lines = (new Error().stack || '').split('\\n');"
+        "  var at = (lines[2] || '').split('@').pop(); var m = /^(.*):(\\d+):\\d+$/.exec(at);"
+        "  return m ? [m[1], +m[2]] : ['', 0]; }"
+        " ['error', 'warn', 'log', 'info', 'debug'].forEach(function (level) {"
+        "  var original = console[level]; console[level] = function () { var c = caller();"
+        "   post(level, text(arguments), c[0], c[1]); return original.apply(console, arguments); };"
+        " });"
+        " window.addEventListener('error', function (e) {"
+        "  post('exception', e.message, e.filename, e.lineno); });"
+        " window.addEventListener('unhandledrejection', function (e) { var r = e.reason;"
+        "  var c = r && r.stack ? /@(.*):(\\d+):\\d+/.exec(r.stack.split('\\n')[0]) : null;"
+        "  post('rejection', r instanceof Error ? String(r) : text([r]), c ? c[1] : '',"
+        "   c ? +c[2] : 0); });"
+        "})();",
+        WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+        nullptr);
+    webkit_user_content_manager_add_script(content, console);
+    webkit_user_script_unref(console);
     // Alt+Left and Alt+Right: the engine's own default (scrolling) takes them
     // before they could come back, so the page says once its handlers are
     // done whether it left them alone.
@@ -535,6 +573,21 @@ void WebKitEngineView::OnRendererTerminated(WebKitWebView*,
                                                            : "crashed");
 }
 
+namespace {
+gboolean DetachLater(WebKitWebInspector* inspector, gpointer) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* attached = static_cast<WebKitWebInspector*>(data);
+            if (webkit_web_inspector_is_attached(attached))
+                webkit_web_inspector_detach(attached);
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(inspector), g_object_unref);
+    return FALSE;
+}
+} // namespace
+
 gboolean WebKitEngineView::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<WebKitEngineView*>(data);
     if (!self->m_client)
@@ -551,6 +604,20 @@ gboolean WebKitEngineView::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer d
     key.shift = event->state & GDK_SHIFT_MASK;
     if (key.alt && !key.ctrl && !key.shift && (key.name == "left" || key.name == "right"))
         return FALSE; // the page's script tells (OnKeyMessage)
+    if (self->m_backend.InspectorEnabled() &&
+        ((key.ctrl && key.shift && !key.alt && key.name == "i") ||
+         (!key.ctrl && !key.shift && !key.alt && key.name == "f12"))) {
+        wxLogMessage("WebKitEngineView: the Web Inspector opens for %s",
+                     Str(webkit_web_view_get_uri(self->m_view)).c_str());
+        WebKitWebInspector* inspector = webkit_web_view_get_inspector(self->m_view);
+        // In a window of its own, never inside the application's page: the
+        // engine attaches it once its page has loaded, and it is detached then.
+        g_signal_handlers_disconnect_by_func(inspector, reinterpret_cast<gpointer>(DetachLater),
+                                             nullptr);
+        g_signal_connect(inspector, "attach", G_CALLBACK(DetachLater), nullptr);
+        webkit_web_inspector_show(inspector);
+        return TRUE;
+    }
     return self->m_client->OnKey(key);
 }
 
@@ -567,6 +634,56 @@ void WebKitEngineView::OnKeyMessage(WebKitUserContentManager*, WebKitJavascriptR
     g_free(text);
     if (key.name == "left" || key.name == "right")
         self->m_client->OnKey(key);
+}
+
+void WebKitEngineView::OnConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                        gpointer data) {
+    auto* self = static_cast<WebKitEngineView*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_object(value))
+        return;
+    // Foreign pages' consoles are theirs: only the application's go to the log.
+    const std::string page = Str(webkit_web_view_get_uri(self->m_view));
+    if (!self->m_backend.LogsConsoleOf(page))
+        return;
+    const auto field = [value](const char* name) {
+        JSCValue* v = jsc_value_object_get_property(value, name);
+        gchar* text = v && !jsc_value_is_undefined(v) ? jsc_value_to_string(v) : nullptr;
+        std::string out = text ? text : "";
+        g_free(text);
+        if (v)
+            g_object_unref(v);
+        return out;
+    };
+    unsigned leftOut = 0;
+    const bool admitted = self->m_consoleLimit.Admit(g_get_monotonic_time() / 1000, &leftOut);
+    if (leftOut)
+        wxLogWarning("Page %s: %u more console lines left out (over 20 a second)", page.c_str(),
+                     leftOut);
+    if (!admitted)
+        return;
+    const std::string level = field("level");
+    std::string text = field("text").substr(0, 2000);
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    if (level == "dropped") {
+        wxLogWarning("Page %s: %s more console lines left out (over 20 a second)", page.c_str(),
+                     text.c_str());
+        return;
+    }
+    const std::string source = field("source"), line = field("line");
+    const std::string where =
+        source.empty() ? std::string() : " (" + source + (line == "0" ? "" : ":" + line) + ")";
+    const bool warning =
+        level == "error" || level == "warn" || level == "exception" || level == "rejection";
+    const std::string what = level == "exception"   ? "uncaught exception"
+                             : level == "rejection" ? "unhandled rejection"
+                                                    : "console." + level;
+    if (warning)
+        wxLogWarning("Page %s: %s: %s%s", page.c_str(), what.c_str(), text.c_str(), where.c_str());
+    else
+        wxLogMessage("Page %s: %s: %s%s", page.c_str(), what.c_str(), text.c_str(), where.c_str());
 }
 
 void WebKitEngineView::SetZoom(double factor) {
@@ -605,53 +722,64 @@ void WebKitEngineView::OnNotFound(WebKitFindController*, gpointer data) {
 }
 
 gboolean WebKitEngineView::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
-                                         WebKitHitTestResult*, gpointer data) {
+                                         WebKitHitTestResult* hit, gpointer data) {
     auto* self = static_cast<WebKitEngineView*>(data);
     if (self->m_contextMenu == ContextMenuKind::None)
         return TRUE;
     if (self->m_contextMenu == ContextMenuKind::Engine)
         return FALSE;
-    static const std::pair<WebKitContextMenuAction, const char*> kept[] = {
-        {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, "back"},
-        {WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, "forward"},
-        {WEBKIT_CONTEXT_MENU_ACTION_STOP, "stop"},
-        {WEBKIT_CONTEXT_MENU_ACTION_RELOAD, "reload"},
-        {WEBKIT_CONTEXT_MENU_ACTION_CUT, "cut"},
-        {WEBKIT_CONTEXT_MENU_ACTION_COPY, "copy"},
-        {WEBKIT_CONTEXT_MENU_ACTION_PASTE, "paste"},
-        {WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT, "paste-as-plain-text"},
-        {WEBKIT_CONTEXT_MENU_ACTION_DELETE, "delete"},
-        {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "select-all"},
-        {WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, "copy-link"},
-        {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, "copy-image"},
-        {WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS, "spelling-guess"},
-        {WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND, "no-guesses"},
-        {WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING, "ignore-spelling"},
-        {WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING, "learn-spelling"},
-        {WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI, "insert-emoji"}};
-    // Rebuilt rather than edited in place: one separator between kept groups.
+    // The application's: in a text field the spelling guesses, then the
+    // clipboard, in the interface language; elsewhere nothing (with the
+    // inspector, "Inspect Element" alone). Nothing of browsing, windows or files.
+    const bool german = self->m_backend.InterfaceLanguage().substr(0, 2) == "de";
+    static const struct {
+        WebKitContextMenuAction action;
+        const char* name;
+        const char* english;
+        const char* german;
+    } kClipboard[] = {
+        {WEBKIT_CONTEXT_MENU_ACTION_CUT, "cut", "Cu_t", "Aus_schneiden"},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY, "copy", "_Copy", "_Kopieren"},
+        {WEBKIT_CONTEXT_MENU_ACTION_PASTE, "paste", "_Paste", "_Einfügen"},
+        {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "select-all", "Select _All", "Alles _auswählen"}};
+    const bool editable = hit && webkit_hit_test_result_context_is_editable(hit);
     GList* items = g_list_copy(webkit_context_menu_get_items(menu));
     for (GList* it = items; it; it = it->next)
         g_object_ref(it->data);
     webkit_context_menu_remove_all(menu);
     std::string names;
-    bool separatorDue = false;
+    const auto said = [&names](const std::string& name) {
+        names += names.empty() ? name : " " + name;
+    };
+    WebKitContextMenuItem* inspect = nullptr;
     for (GList* it = items; it; it = it->next) {
         auto* item = static_cast<WebKitContextMenuItem*>(it->data);
-        if (webkit_context_menu_item_is_separator(item)) {
-            separatorDue = !names.empty();
-            continue;
-        }
         const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
-        const auto found = std::find_if(std::begin(kept), std::end(kept),
-                                        [&](const auto& k) { return k.first == action; });
-        if (found == std::end(kept) || webkit_context_menu_item_get_submenu(item))
-            continue;
-        if (separatorDue)
+        if (editable && action == WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS) {
+            webkit_context_menu_append(menu, item);
+            said("guess");
+        } else if (action == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT &&
+                   self->m_backend.InspectorEnabled()) {
+            inspect = item;
+        }
+    }
+    const auto separate = [menu] {
+        if (webkit_context_menu_get_n_items(menu) > 0)
             webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-        separatorDue = false;
-        webkit_context_menu_append(menu, item);
-        names += names.empty() ? found->second : std::string(" ") + found->second;
+    };
+    if (editable) {
+        separate();
+        for (const auto& entry : kClipboard) {
+            webkit_context_menu_append(menu,
+                                       webkit_context_menu_item_new_from_stock_action_with_label(
+                                           entry.action, german ? entry.german : entry.english));
+            said(entry.name);
+        }
+    }
+    if (inspect) {
+        separate();
+        webkit_context_menu_append(menu, inspect);
+        said("inspect-element");
     }
     g_list_free_full(items, g_object_unref);
     wxLogMessage("WebKitEngineView context menu: %s", names.empty() ? "(none)" : names.c_str());
@@ -765,6 +893,32 @@ gboolean WebKitEngineView::OnCertificateRefused(WebKitWebView*, gchar* uri,
         FailurePage::Html(FailurePage::Kind::Certificate, uri, reason, language);
     webkit_web_view_load_alternate_html(self->m_view, html.c_str(), uri, nullptr);
     return TRUE;
+}
+
+gboolean WebKitEngineView::OnPrintRequested(WebKitWebView* view, WebKitPrintOperation* operation,
+                                            gpointer) {
+    // The engine's own dialog, for the window the page asked in; a failure
+    // (no printer, a file that cannot be written) is said and logged.
+    g_signal_connect_object(operation, "failed", G_CALLBACK(OnPrintFailed), view,
+                            static_cast<GConnectFlags>(0));
+    return FALSE;
+}
+
+void WebKitEngineView::OnPrintFailed(WebKitPrintOperation*, GError* error, gpointer data) {
+    WebKitWebView* view = WEBKIT_WEB_VIEW(data);
+    WebKitEngineView* self = FromWidget(view);
+    const std::string reason = error ? error->message : "unknown";
+    wxLogError("WebKitEngineView: printing %s failed: %s",
+               Str(webkit_web_view_get_uri(view)).c_str(), reason.c_str());
+    const bool german = self && self->m_backend.InterfaceLanguage().substr(0, 2) == "de";
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GtkWidget* box = gtk_message_dialog_new(
+        GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, GTK_DIALOG_DESTROY_WITH_PARENT,
+        GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
+        german ? "Die Seite konnte nicht gedruckt werden" : "The page could not be printed");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", reason.c_str());
+    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show(box);
 }
 
 void WebKitEngineView::OnProgress(GObject* view, GParamSpec*, gpointer data) {

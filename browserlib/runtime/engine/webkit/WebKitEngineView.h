@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browserlib/runtime/engine/ConsoleRateLimit.h"
 #include <deque>
 
 #include "browserlib/runtime/engine/EngineView.h"
@@ -59,6 +60,9 @@ private:
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
     static gboolean ReleaseDialogGrab(gpointer);
     static gboolean OnWindowDelete(GSignalInvocationHint*, guint, const GValue*, gpointer);
+    static gboolean OnPrintRequested(WebKitWebView* view, WebKitPrintOperation* operation,
+                                     gpointer);
+    static void OnPrintFailed(WebKitPrintOperation*, GError* error, gpointer data);
     static gboolean OnCertificateRefused(WebKitWebView*, gchar* uri, GTlsCertificate* certificate,
                                          GTlsCertificateFlags errors, gpointer data);
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
@@ -112,6 +116,9 @@ private:
     void DecideBlockedMainFrame(const std::string& url);
     std::string m_waitingUrl;
     ContextMenuKind m_contextMenu = ContextMenuKind::Engine;
+    ConsoleRateLimit m_consoleLimit;
+    static void OnConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                 gpointer data);
     std::string m_findText;
     bool IsDeferred(const std::string& url) const;
     bool DecideDeferred(const std::string& url, bool mainFrame);
