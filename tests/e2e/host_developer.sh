@@ -180,6 +180,44 @@ else
     kill -9 $HOST 2>/dev/null
 fi
 
+# The demo's own Print button, with a pop-up open: "Print to File" writes the
+# main window's page, its text as text.
+config ''
+page ''
+start_host
+if app=$(wait_window "Velta Demo" 60); then
+    key "$app" alt+p
+    if popup=$(wait_window "Velta Pop-up" 20); then
+        key "$app" alt+t
+        if printer=$(wait_window "Print" 20); then
+            for _ in 1 2 3; do
+                sleep 1
+                xdotool mousemove --window "$printer" 82 87 click --repeat 2 --delay 80 1
+                xdotool search --onlyvisible --name '^Print$' > /dev/null || break
+            done
+            pdf() { for _ in $(seq 200); do f=$(find "$WORK" -name '*.pdf' -size +1k 2>/dev/null | head -n 1); [ -n "$f" ] && { sleep 0.5; echo "$f"; return 0; }; sleep 0.1; done; return 1; }
+            if file=$(pdf); then
+                pdftotext "$file" "$WORK/printed.txt"
+                check "the demo's page printed to a PDF, its heading as text" grep -q "Velta demo application" "$WORK/printed.txt"
+                check "the window it was asked in, not the pop-up" bash -c "! grep -qx 'Pop-up' '$WORK/printed.txt'"
+            else
+                screenshot developer-print.png
+                fail "the demo's page printed to a PDF"
+            fi
+        else
+            fail "the demo's Print button opens the print dialog"
+        fi
+        wm_close "$popup"
+    else
+        fail "the demo's pop-up opens"
+    fi
+    wm_close "$app"
+    wait_exit $HOST 30 || kill -9 $HOST
+else
+    fail "the demo shows"
+    kill -9 $HOST 2>/dev/null
+fi
+
 # A page that floods its console: 10,000 lines a second for 5 s.
 config ''
 page flood.html
