@@ -4,16 +4,7 @@
 # focus is in the page at start, so that keys reach the application.
 . "$(dirname "$0")/lib.sh"
 
-private_session_bus
-/usr/libexec/at-spi-bus-launcher --launch-immediately > "$WORK/atspi.out" 2>&1 &
-LAUNCHER=$!
-# The launcher ends its accessibility bus when asked to go; then the session's bus goes.
-trap 'kill -TERM "$LAUNCHER" 2>/dev/null; wait "$LAUNCHER" 2>/dev/null; kill "$BUS_PID" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 100); do
-    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress > /dev/null 2>&1 && break
-    sleep 0.1
-done
-export NO_AT_BRIDGE=0 GTK_A11Y=atspi
+accessibility_bus
 start_wm || { fail "the window manager starts"; finish; exit 1; }
 prepare_demo
 start_host

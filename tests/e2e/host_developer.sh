@@ -6,15 +6,7 @@
 # Inspector on -inspect alone, closable, and a quit that ends with it open.
 . "$(dirname "$0")/lib.sh"
 
-private_session_bus
-/usr/libexec/at-spi-bus-launcher --launch-immediately > "$WORK/atspi.out" 2>&1 &
-LAUNCHER=$!
-trap 'kill -TERM "$LAUNCHER" 2>/dev/null; wait "$LAUNCHER" 2>/dev/null; kill "$BUS_PID" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 100); do
-    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress > /dev/null 2>&1 && break
-    sleep 0.1
-done
-export NO_AT_BRIDGE=0 GTK_A11Y=atspi
+accessibility_bus
 start_wm || { fail "the window manager starts"; finish; exit 1; }
 prepare_demo 0
 sed -i "s#--root webapp#--root $APP/webapp#" "$APP/app.config.xml"
@@ -190,13 +182,7 @@ if app=$(wait_window "Velta Demo" 60); then
     if popup=$(wait_window "Velta Pop-up" 20); then
         key "$app" alt+t
         if printer=$(wait_window "Print" 20); then
-            for _ in 1 2 3; do
-                sleep 1
-                xdotool mousemove --window "$printer" 82 87 click --repeat 2 --delay 80 1
-                xdotool search --onlyvisible --name '^Print$' > /dev/null || break
-            done
-            pdf() { for _ in $(seq 200); do f=$(find "$WORK" -name '*.pdf' -size +1k 2>/dev/null | head -n 1); [ -n "$f" ] && { sleep 0.5; echo "$f"; return 0; }; sleep 0.1; done; return 1; }
-            if file=$(pdf); then
+            if file=$(print_to_file "$printer"); then
                 pdftotext "$file" "$WORK/printed.txt"
                 check "the demo's page printed to a PDF, its heading as text" grep -q "Velta demo application" "$WORK/printed.txt"
                 check "the window it was asked in, not the pop-up" bash -c "! grep -qx 'Pop-up' '$WORK/printed.txt'"

@@ -82,14 +82,7 @@ if app=$(wait_window "Sandbox.*stayed.*" 60); then
     # Printing to a file: the only printer without a print service.
     key "$app" p
     if printer=$(wait_window "Print" 20); then
-        # "Print to File", chosen with a double click, prints (to ~/output.pdf).
-        for _ in 1 2 3; do
-            sleep 1
-            xdotool mousemove --window "$printer" 82 87 click --repeat 2 --delay 80 1
-            xdotool search --onlyvisible --name '^Print$' > /dev/null || break
-        done
-        pdf() { for _ in $(seq 200); do f=$(find "$WORK" -name '*.pdf' -size +1k 2>/dev/null | head -n 1); [ -n "$f" ] && { sleep 0.5; echo "$f"; return 0; }; sleep 0.1; done; return 1; }
-        if file=$(pdf); then
+        if file=$(print_to_file "$printer"); then
             check "the printed PDF holds the page's text" bash -c "pdftotext '$file' - | grep -q 'Sandboxed print'"
         else
             screenshot sandbox-print.png

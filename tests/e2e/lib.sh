@@ -212,3 +212,36 @@ renderers_of() {
         done
     done
 }
+
+# An accessibility bus on a private session bus, as a desktop has them, so
+# that the tree and menus can be read over AT-SPI; both end with the test.
+accessibility_bus() {
+    private_session_bus
+    /usr/libexec/at-spi-bus-launcher --launch-immediately > "$WORK/atspi.out" 2>&1 &
+    LAUNCHER=$!
+    # The launcher ends its accessibility bus when asked to go; then the session's bus goes.
+    trap 'kill -TERM "$LAUNCHER" 2>/dev/null; wait "$LAUNCHER" 2>/dev/null; kill "$BUS_PID" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 100); do
+        gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress > /dev/null 2>&1 && break
+        sleep 0.1
+    done
+    export NO_AT_BRIDGE=0 GTK_A11Y=atspi
+}
+
+# Prints through the open print dialog $1 with "Print to File", the only
+# printer where no print service runs (GTK writes output.pdf in the program's
+# folder); prints the PDF's path once it is written.
+print_to_file() {
+    local f
+    for _ in 1 2 3; do
+        sleep 1
+        xdotool mousemove --window "$1" 82 87 click --repeat 2 --delay 80 1
+        xdotool search --onlyvisible --name '^Print$' > /dev/null || break
+    done
+    for _ in $(seq 200); do
+        f=$(find "$WORK" -name '*.pdf' -size +1k 2>/dev/null | head -n 1)
+        [ -n "$f" ] && { sleep 0.5; echo "$f"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
