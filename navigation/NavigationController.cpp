@@ -62,7 +62,8 @@ void NavigationController::LogConsolesOf(const wxString& startUrl) {
     // The application's pages and its sign-ins write their consoles to the log.
     wxArrayString logged;
     logged.push_back(startUrl);
-    for (const wxString& origin : PolicySettings().signIn.Origins())
+    const NavigationPolicy::Settings settings = PolicySettings();
+    for (const wxString& origin : settings.signIn.Origins())
         logged.push_back(origin);
     wxHtmlCtrl::LogConsoleOf(logged);
 }

@@ -77,7 +77,8 @@ if app=$(wait_window "Dev" 60); then
         warned "Warning: $page_url: console.error: broken thing \(http://localhost:[0-9]+/dev.html:[0-9]+\)"
     check "an uncaught exception: its message, source and line" \
         warned "Warning: $page_url: uncaught exception: ReferenceError: .*undefinedFunction.* \(http://localhost:[0-9]+/dev.html:[0-9]+\)"
-    check "an unhandled rejection" warned "Warning: $page_url: unhandled rejection: Error: rejected promise"
+    check "an unhandled rejection" \
+        warned "Warning: $page_url: unhandled rejection: Error: rejected promise \(http://localhost:[0-9]+/dev.html:[0-9]+\)"
     check "console.log at message level" warned "^[0-9:]+ $page_url: console.log: just a note"
     token=$(server_token "$(pgrep -f "velta-demo-server --port" | head -n 1)")
     check "the secret is in none of them" bash -c "[ -n '$token' ] && ! grep -qF -- '$token' '$LOG'"
@@ -102,7 +103,7 @@ if app=$(wait_window "Dev" 60); then
     menu "$app" "spelling" > /dev/null
     check "which the page's value then holds" wait_title "$app" "Dev value the spelling" 10
     right_click "$app" 60 262
-    check "over the page's text no menu opens" test -z "$(menu "$app")"
+    check "over the page's text no menu opens" test -z "$(MENU_WAIT=3 menu "$app")"
     check "and the log says so" wait_log "context menu: (none)" 5
     xdotool key Escape
     wm_close "$app"

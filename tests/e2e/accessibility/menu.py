@@ -1,8 +1,8 @@
 # The items of the pop-up menu that is open in the application whose window is
 # titled TITLE, as a screen reader reads them over AT-SPI: one name a line.
-# Waits up to 15 s for a menu; prints nothing when none opens. With a second
+# Waits up to 15 s (MENU_WAIT) for a menu; prints nothing when none opens. With a second
 # argument, the item of that name is chosen, as a screen reader's user would.
-import sys, time
+import os, sys, time
 import pyatspi
 
 title = sys.argv[1]
@@ -25,7 +25,7 @@ def items(node, depth, out):
             pass
 
 
-deadline = time.time() + 15
+deadline = time.time() + float(os.environ.get("MENU_WAIT", "15"))
 out = []
 while not out and time.time() < deadline:
     for app in pyatspi.Registry.getDesktop(0):
