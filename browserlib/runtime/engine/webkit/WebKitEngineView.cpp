@@ -61,6 +61,22 @@ struct EditQuery {
 };
 } // namespace
 
+namespace {
+// A script in every frame of every page from its start, and the handler its
+// messages reach the host through.
+void AddPageScript(WebKitUserContentManager* content, const char* handler, GCallback received,
+                   gpointer data, const char* source) {
+    webkit_user_content_manager_register_script_message_handler(content, handler);
+    g_signal_connect(content, (std::string("script-message-received::") + handler).c_str(),
+                     received, data);
+    WebKitUserScript* script =
+        webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+} // namespace
+
 WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* client,
                                    WebKitWebView* related)
     : m_backend(backend), m_client(client) {
@@ -97,25 +113,17 @@ WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* cli
     // A drag starting in the page is decided in the page itself: the toolkit
     // offers no safe way to call one off once it has begun.
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
-    webkit_user_content_manager_register_script_message_handler(content, "veltaDrag");
-    g_signal_connect(content, "script-message-received::veltaDrag", G_CALLBACK(OnDragMessage),
-                     this);
-    WebKitUserScript* guard = webkit_user_script_new(
+    AddPageScript(
+        content, "veltaDrag", G_CALLBACK(OnDragMessage), this,
         "(function () { if (window.__veltaDragGuard) return; window.__veltaDragGuard = true;"
         " document.addEventListener('dragstart', function (e) {"
         "  if (window.webkit && webkit.messageHandlers && webkit.messageHandlers.veltaDrag)"
         "   webkit.messageHandlers.veltaDrag.postMessage('dragstart');"
-        "  if (window.__veltaRefuseDrags) e.preventDefault(); }, true); })();",
-        WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-        nullptr);
-    webkit_user_content_manager_add_script(content, guard);
-    webkit_user_script_unref(guard);
+        "  if (window.__veltaRefuseDrags) e.preventDefault(); }, true); })();");
     // The page's console, its uncaught errors and unhandled rejections for the
     // log; the page keeps at most 20 a second itself, the host counts again.
-    webkit_user_content_manager_register_script_message_handler(content, "veltaConsole");
-    g_signal_connect(content, "script-message-received::veltaConsole", G_CALLBACK(OnConsoleMessage),
-                     this);
-    WebKitUserScript* console = webkit_user_script_new(
+    AddPageScript(
+        content, "veltaConsole", G_CALLBACK(OnConsoleMessage), this,
         "(function () { if (window.__veltaConsole) return; window.__veltaConsole = true;"
         " var h = window.webkit && webkit.messageHandlers && webkit.messageHandlers.veltaConsole;"
         " if (!h) return; var second = 0, sent = 0, dropped = 0, due = 0;"
@@ -142,17 +150,12 @@ WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* cli
         "  var c = r && r.stack ? /@(.*):(\\d+):\\d+/.exec(r.stack.split('\\n')[0]) : null;"
         "  post('rejection', r instanceof Error ? String(r) : text([r]), c ? c[1] : '',"
         "   c ? +c[2] : 0); });"
-        "})();",
-        WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-        nullptr);
-    webkit_user_content_manager_add_script(content, console);
-    webkit_user_script_unref(console);
+        "})();");
     // Alt+Left and Alt+Right: the engine's own default (scrolling) takes them
     // before they could come back, so the page says once its handlers are
     // done whether it left them alone.
-    webkit_user_content_manager_register_script_message_handler(content, "veltaKey");
-    g_signal_connect(content, "script-message-received::veltaKey", G_CALLBACK(OnKeyMessage), this);
-    WebKitUserScript* keys = webkit_user_script_new(
+    AddPageScript(
+        content, "veltaKey", G_CALLBACK(OnKeyMessage), this,
         "(function () { if (window.__veltaKeys) return; window.__veltaKeys = true;"
         " window.addEventListener('keydown', function (e) {"
         "  if (!e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;"
@@ -160,11 +163,7 @@ WebKitEngineView::WebKitEngineView(WebKitBackend& backend, EngineViewClient* cli
         "  setTimeout(function () { if (!e.defaultPrevented && window.webkit &&"
         "   webkit.messageHandlers && webkit.messageHandlers.veltaKey)"
         "   webkit.messageHandlers.veltaKey.postMessage(e.key === 'ArrowLeft' ? 'left' : 'right');"
-        "  }, 0); }); })();",
-        WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-        nullptr);
-    webkit_user_content_manager_add_script(content, keys);
-    webkit_user_script_unref(keys);
+        "  }, 0); }); })();");
     g_signal_connect(m_view, "drag-drop", G_CALLBACK(OnDragDrop), this);
     g_signal_connect(webkit_web_view_get_window_properties(m_view), "notify::geometry",
                      G_CALLBACK(OnGeometry), this);
