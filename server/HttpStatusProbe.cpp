@@ -107,8 +107,6 @@ std::string Reason(const SoupHttpGet::Result& result, bool up) {
                       "from the cookie as the host sends it?)";
     if (result.status >= 100)
         return line + " (does ServerUrl name a page the server has?)";
-    if (result.status > 0 || result.error == "Could not parse HTTP response")
-        return "no HTTP answer (another program on the port?)";
     return result.error;
 }
 } // namespace

@@ -188,6 +188,9 @@ SoupHttpGet::Result SoupHttpGet::Fetch(const std::string& url, int timeoutMs, si
                 result.error = std::string("TLS: ") + error->message;
             else if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED))
                 result.error = "cannot connect: Connection refused";
+            else if (g_error_matches(error, SOUP_SESSION_ERROR, SOUP_SESSION_ERROR_PARSING) ||
+                     g_error_matches(error, SOUP_SESSION_ERROR, SOUP_SESSION_ERROR_ENCODING))
+                result.error = "no HTTP answer (another program on the port?)";
             else
                 result.error = error ? error->message : "no answer";
             // The system's store refused it (expired, another name) without a pin.

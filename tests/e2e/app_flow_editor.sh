@@ -110,11 +110,7 @@ if app=$(wait_window "$EDITOR" 90); then
     editor_ready
     before=$(deployed_injects)
     drag_inject "$app" 398 330
-    kill -KILL "$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1)"
-    if box=$(wait_window "Fatal error" 20); then
-        press_return "$box"
-        check "killed: Restart brings the flow editor's server back" \
-            wait_log "the server answers again; the pages carry on" 60
+    if restart_killed_server "the flow editor's server"; then
         sleep 2 # the editor reconnects on its own
         click_in "$app" 881 22 # Deploy
         more() { for _ in $(seq 150); do [ "$(deployed_injects)" -gt "$before" ] && return 0; sleep 0.1; done; return 1; }

@@ -87,7 +87,7 @@ if tree=$(wait_window "$TREE" 90); then
     screenshot "notebook-tree.png"
     # The server prints its address with its token; the log shows "…" for it.
     check "the server's own token (the run's secret) is masked in the log" wait_log "token=…" 10
-    secret=$(server_token "$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1)")
+    secret=$(server_token "$(server_pid)")
     rules=$(find "$HOME" -name 'ContentRuleList-*' 2>/dev/null | head -n 1)
     check "the engine's kept document rules do not hold the secret ($(basename "${rules:-none}"))" \
         bash -c "[ -n '$rules' ] && [ -n '$secret' ] && ! grep -qF -- '$secret' '$rules'"
@@ -203,11 +203,7 @@ if tree=$(wait_window "$TREE" 90) && nb=$(open_notebook); then
     wait_log "Kernel started\|KernelRestarter\|Starting buffering" 30
     sleep 2
     dirty "$nb" 167 "w = 'kept'; "
-    kill -KILL "$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1)"
-    if box=$(wait_window "Fatal error" 20); then
-        press_return "$box"
-        check "killed: Restart brings the notebook server back" \
-            wait_log "the server answers again; the pages carry on" 60
+    if restart_killed_server "the notebook server"; then
         sleep 2 # the page reconnects on its own
         # The notebook said it lost its server; its user closes that first.
         key "$nb" Escape; sleep 1
@@ -257,7 +253,7 @@ RECIPE_LOG="$WORK/recipe/recipe.log"
 ( cd / && exec "$WORK/recipe/velta-host" ) > "$WORK/host.out" 2>&1 &
 HOST=$!
 if wait_window "$TREE" 90 > /dev/null; then
-    pid=$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$RECIPE_LOG" | tail -n 1)
+    pid=$(server_pid "$RECIPE_LOG")
     port=$(grep -o 'found port=[0-9]*' "$RECIPE_LOG" | tail -n 1 | cut -d= -f2)
     listing=$(curl -s --noproxy '*' "http://127.0.0.1:$port/api/contents?token=$(server_token "$pid")")
     check "the recipe: the notebook folder is made in the home folder" test -d "$HOME/Notebooks"

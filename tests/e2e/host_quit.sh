@@ -38,7 +38,7 @@ run() { # run: starts the host of $DIR as $HOST in a session of its own; $WIN it
     ( cd / && exec setsid "$DIR/velta-host" ) >> "$WORK/host.out" 2>&1 &
     HOST=$!
     WIN=$(wait_window "Velta Demo" 60) || { fail "$DIR: the application shows"; return 1; }
-    SERVER=$(sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1)
+    SERVER=$(server_pid)
     wait_log "BrowserFrameGlueObj::OnNavigateComplete" 30
 }
 ended_by() { # ended_by SECONDS: the host is gone within SECONDS, with exit code 0

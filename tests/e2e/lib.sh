@@ -245,3 +245,16 @@ print_to_file() {
     done
     return 1
 }
+
+# The process the host started last as its server, from the log ($1, else $LOG).
+server_pid() { sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "${1:-$LOG}" | tail -n 1; }
+
+# Kills the server under the pages and chooses Restart in the box that says
+# so; checks that the pages carry on with $1 back. False when no box came.
+restart_killed_server() {
+    kill -KILL "$(server_pid)"
+    local box
+    box=$(wait_window "Fatal error" 20) || return 1
+    press_return "$box"
+    check "killed: Restart brings $1 back" wait_log "the server answers again; the pages carry on" 60
+}

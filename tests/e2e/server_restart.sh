@@ -47,7 +47,6 @@ run() { # starts the host of $DIR as $HOST; $WIN its window, $SERVER its server
     WIN=$(wait_window "Notes" 60) || { fail "$DIR: the page shows"; return 1; }
     SERVER=$(server_pid)
 }
-server_pid() { sed -n 's/.*ServerProcess::Start. Process \([0-9]*\) .*/\1/p' "$LOG" | tail -n 1; }
 starts() { grep -c 'ServerProcess::Start. Process' "$LOG"; }
 
 # --- Ask: the page stays usable under the message; Restart carries on.
